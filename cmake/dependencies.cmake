@@ -1,0 +1,21 @@
+# Every third-party library comes from Debian's packages (scripts/setup installs them).
+find_package(PkgConfig REQUIRED)
+find_package(glm REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(SDL2 CONFIG REQUIRED)
+find_package(SDL2_mixer CONFIG REQUIRED)
+find_package(Bullet REQUIRED) # CMake's own module; the package's CONFIG file is broken
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)
+find_path(TINYGLTF_INCLUDE_DIR tiny_gltf.h PATH_SUFFIXES tinygltf REQUIRED)
+find_package(GTest)
+find_package(benchmark)
+
+if(NOT TARGET slicerun::bullet)
+  add_library(slicerun::bullet INTERFACE IMPORTED)
+  target_include_directories(slicerun::bullet INTERFACE ${BULLET_INCLUDE_DIRS})
+  target_link_libraries(slicerun::bullet INTERFACE ${BULLET_LIBRARIES})
+endif()

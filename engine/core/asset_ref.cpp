@@ -1,0 +1,45 @@
+#include "engine/core/asset_ref.h"
+
+#ifndef SLICERUN_CONTENT_DIR
+#define SLICERUN_CONTENT_DIR "content"
+#endif
+
+namespace engine {
+
+std::map<std::type_index, Assets::Loader>& Assets::Loaders() {
+  static std::map<std::type_index, Loader> loaders;
+  return loaders;
+}
+std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Assets::Cache() {
+  static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+  return cache;
+}
+
+namespace {
+std::string& ContentDirectoryStorage() {
+  static std::string directory = SLICERUN_CONTENT_DIR;
+  return directory;
+}
+}  // namespace
+
+const std::string& Assets::ContentDirectory() { return ContentDirectoryStorage(); }
+void Assets::SetContentDirectory(std::string directory) { ContentDirectoryStorage() = std::move(directory); }
+std::string Assets::ResolvePath(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  return ContentDirectory() + "/" + path;
+}
+
+std::shared_ptr<void> Assets::Load(std::type_index type, const std::string& typeName, const std::string& path) {
+  auto key = std::make_pair(type, path);
+  auto& cache = Cache();
+  if (auto found = cache.find(key); found != cache.end()) return found->second;
+  auto loader = Loaders().find(type);
+  if (loader == Loaders().end())
+    throw std::runtime_error("No loader is registered for assets of type " + typeName + " (asked for '" + path + "')");
+  auto asset = loader->second(path);
+  if (!asset) throw std::runtime_error("Asset '" + path + "' could not be loaded");
+  cache.emplace(key, asset);
+  return asset;
+}
+
+}  // namespace engine

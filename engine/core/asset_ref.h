@@ -1,0 +1,53 @@
+#pragma once
+// A reference to a content file (mesh, material, sound, ...) by its path under content/, with
+// the loaded asset. Loaders are registered per asset type by the engine piece that owns the type
+// (render registers meshes and materials, audio registers clips); loads are cached by path.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+
+namespace engine {
+
+template <typename T>
+struct AssetRef {
+  std::string path;
+  std::shared_ptr<T> asset;
+
+  T* get() const { return asset.get(); }
+  T* operator->() const { return asset.get(); }
+  explicit operator bool() const { return asset != nullptr; }
+};
+
+// Loaders and a cache of loaded assets, keyed by asset type and path.
+class Assets {
+ public:
+  using Loader = std::function<std::shared_ptr<void>(const std::string& path)>;
+
+  template <typename T>
+  static void RegisterLoader(std::function<std::shared_ptr<T>(const std::string& path)> loader) {
+    Loaders()[std::type_index(typeid(T))] = [loader](const std::string& path) { return std::shared_ptr<void>(loader(path)); };
+  }
+  static bool HasLoader(std::type_index type) { return Loaders().count(type) != 0; }
+  // Loads (or returns the cached) asset; throws std::runtime_error naming the path on failure.
+  static std::shared_ptr<void> Load(std::type_index type, const std::string& typeName, const std::string& path);
+  template <typename T>
+  static std::shared_ptr<T> Load(const std::string& path) {
+    return std::static_pointer_cast<T>(Load(std::type_index(typeid(T)), typeid(T).name(), path));
+  }
+  static void ClearCache() { Cache().clear(); }
+
+  // Folder that asset paths are relative to (content/ of the source tree unless changed).
+  static const std::string& ContentDirectory();
+  static void SetContentDirectory(std::string directory);
+  static std::string ResolvePath(const std::string& path);
+
+ private:
+  static std::map<std::type_index, Loader>& Loaders();
+  static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache();
+};
+
+}  // namespace engine

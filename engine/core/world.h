@@ -1,0 +1,261 @@
+#pragma once
+// The World holds every live game object and runs frames. One World is current at a time
+// (World::Current); the free functions at the bottom use it, so game code reads
+// `engine::Instantiate(template, position, rotation, parent)` and `engine::Destroy(piece)`.
+//
+// One frame (Frame), in this order:
+//   1. Start of every component that is due to start
+//   2. systems: frame start (input)
+//   3. fixed steps: per step FixedUpdate of components, then systems' fixed step (physics and
+//      its contact callbacks)
+//   4. Update of every component
+//   5. routines and delayed calls that are due
+//   6. LateUpdate of every component
+//   7. systems: after LateUpdate (tweens), then render
+//   8. end of frame: systems' end of frame (collider removals), pending destroys, then pending
+//      end-of-frame work (scene switches)
+// Components created during a frame get their first Update in the next frame. Objects destroyed
+// during a frame are freed in step 8; until then they remain usable.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+// A piece of the engine that takes part in the frame (input, physics, tweens, render, ...).
+// Systems are created by the World on first use (World::GetSystem) and live as long as it.
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void OnFrameStart() {}
+  virtual void OnFixedStep(float fixedDeltaTime) { (void)fixedDeltaTime; }
+  virtual void OnAfterLateUpdate() {}
+  virtual void OnRender() {}
+  virtual void OnEndOfFrame() {}
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world created last and still alive. Throws std::logic_error when there is none.
+  static World& Current();
+  static World* CurrentOrNull();
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  // When set, every Frame uses this duration instead of the one it is given (tests, headless).
+  void SetFixedFrameTime(std::optional<float> seconds) { fixedFrameTime_ = seconds; }
+
+  // Creation. New objects join the active scene (or the parent's) and are active.
+  GameObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+  // An object outside every scene, used as a template (prefab roots and their children).
+  GameObject* CreateTemplate(std::string name);
+
+  // Deep copy of `original` with its components, fields and children. References inside the
+  // copied hierarchy point to the copies; the copy is named "<name>(Clone)". With a position
+  // (and rotation) the copy is placed there in world space, else it keeps the original's local
+  // placement relative to `parent`.
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+  GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                          Transform* parent = nullptr);
+
+  // Deferred to the end of the frame (children go with their parent).
+  void Destroy(GameObject* object);
+  void Destroy(Component* component);
+  void Destroy(GameObject* object, float delaySeconds);
+  // Immediate removal, for tools and scene unloading; never during a physics step.
+  void DestroyImmediate(GameObject* object);
+
+  // Keeps a root object (and its children) when scenes are loaded.
+  void DontDestroyOnLoad(GameObject* object);
+
+  // Searches over active objects of the scenes (templates never); in creation order.
+  template <typename T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* component : components_)
+      if (component && Searchable(*component, includeInactive))
+        if (auto* typed = dynamic_cast<T*>(component)) return typed;
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> found;
+    for (Component* component : components_)
+      if (component && Searchable(*component, includeInactive))
+        if (auto* typed = dynamic_cast<T*>(component)) found.push_back(typed);
+    return found;
+  }
+  // Every active object carrying `tag`.
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  // An active object by name, or by a path from a root ("Canvas/Panel/Text").
+  GameObject* Find(std::string_view nameOrPath) const;
+  std::vector<GameObject*> RootObjects(std::optional<int> scene = std::nullopt) const;
+  std::size_t objectCount() const;
+
+  // Scenes. The active scene receives new objects; unloading destroys its objects at once.
+  int activeScene() const { return activeScene_; }
+  void SetActiveScene(int buildIndex) { activeScene_ = buildIndex; }
+  void UnloadScene(int buildIndex);
+  // Work to run at the very end of the frame, after pending destroys (scene switches).
+  void RunAtEndOfFrame(std::function<void()> work);
+
+  // Scene files and copies are assembled inside a batch: no callback runs until the outermost
+  // batch ends; then the new active objects are awoken and enabled in creation order.
+  class LifecycleBatch {
+   public:
+    explicit LifecycleBatch(World& world);
+    ~LifecycleBatch();
+    LifecycleBatch(const LifecycleBatch&) = delete;
+    LifecycleBatch& operator=(const LifecycleBatch&) = delete;
+   private:
+    World& world_;
+  };
+
+  // Systems.
+  template <typename T>
+  T& GetSystem() {
+    for (auto& system : systems_)
+      if (auto* typed = dynamic_cast<T*>(system.get())) return *typed;
+    auto created = std::make_unique<T>(*this);
+    T& reference = *created;
+    systems_.push_back(std::move(created));
+    return reference;
+  }
+  template <typename T>
+  T* FindSystem() const {
+    for (auto& system : systems_)
+      if (auto* typed = dynamic_cast<T*>(system.get())) return typed;
+    return nullptr;
+  }
+
+  // Runs one whole frame of `unscaledDeltaSeconds` (or the fixed frame time when one is set).
+  void Frame(float unscaledDeltaSeconds = 1.0f / 60.0f);
+  void Frames(int count, float unscaledDeltaSeconds = 1.0f / 60.0f) {
+    for (int i = 0; i < count; ++i) Frame(unscaledDeltaSeconds);
+  }
+  // Phase the world is in, for refusing calls that cannot be honoured there.
+  bool inFixedStep() const { return inFixedStep_; }
+
+  // The application went to the background (true) or came back (false).
+  void NotifyPause(bool paused);
+
+  // Used by the physics and render pieces: calls a component callback with error logging.
+  template <typename F>
+  void Dispatch(Component& component, const char* callbackName, F&& callback) {
+    try {
+      callback();
+    } catch (const std::exception& error) {
+      LogCallbackError(component, callbackName, error.what());
+    } catch (...) {
+      LogCallbackError(component, callbackName, "unknown error");
+    }
+  }
+
+  // Routine and delayed-call scheduling (Component's by-name operations land here).
+  void StartRoutine(Component& owner, std::string name, Routine routine);
+  void StopRoutines(const Component& owner, std::optional<std::string_view> name);
+  bool IsRoutineRunning(const Component& owner, std::string_view name) const;
+  void ScheduleInvoke(Component& owner, std::string name, float delaySeconds, std::function<void()> call);
+  void CancelInvokes(const Component& owner, std::optional<std::string_view> name);
+  bool IsInvoking(const Component& owner, std::string_view name) const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct RoutineRecord;
+  struct InvokeRecord {
+    Handle<Component> owner;
+    std::string name;
+    double dueTime;
+    long long scheduledFrame;
+    std::function<void()> call;
+    bool cancelled = false;
+  };
+  struct TimedDestroy {
+    Handle<GameObject> object;
+    double dueTime;
+  };
+
+  static bool Searchable(const Component& component, bool includeInactive);
+  void LogCallbackError(const Component& component, const char* callbackName, const char* message);
+
+  // Lifecycle plumbing used by GameObject and Component.
+  void RegisterComponent(Component& component);
+  void ActivateComponent(Component& component);    // Awake (once) and OnEnable
+  void DeactivateComponent(Component& component);  // OnDisable
+  void RefreshSubtree(GameObject& object, bool wasActive);
+  void ComponentEnabledChanged(Component& component);
+
+  void RunPendingStarts();
+  void RunFixedSteps();
+  void RunUpdates(void (Component::*callback)(), const char* callbackName);
+  void RunRoutinesAndInvokes();
+  void EndOfFrame();
+  void FreeObject(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void ResumeRoutine(RoutineRecord& record);
+  GameObject* CloneHierarchy(const GameObject& original, Transform* parent);
+
+  Time time_;
+  std::optional<float> fixedFrameTime_;
+  double fixedAccumulator_ = 0.0;
+  bool inFixedStep_ = false;
+  int activeScene_ = 0;
+  int batchDepth_ = 0;
+  std::vector<Handle<Component>> batchComponents_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once freed
+  std::vector<Component*> components_;                // creation order; null once freed
+  std::vector<Handle<Component>> pendingStart_;
+  std::vector<Handle<GameObject>> pendingDestroyObjects_;
+  std::vector<Handle<Component>> pendingDestroyComponents_;
+  std::vector<TimedDestroy> timedDestroys_;
+  std::vector<std::function<void()>> endOfFrameWork_;
+  std::vector<std::unique_ptr<RoutineRecord>> routines_;
+  std::vector<InvokeRecord> invokes_;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
+  World* previous_ = nullptr;
+};
+
+// Convenience forms on the current world.
+inline GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr) {
+  return World::Current().Instantiate(original, parent);
+}
+inline GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent = nullptr) {
+  return World::Current().Instantiate(original, position, rotation, parent);
+}
+inline void Destroy(GameObject* object) { World::Current().Destroy(object); }
+inline void Destroy(Component* component) { World::Current().Destroy(component); }
+inline void Destroy(GameObject* object, float delaySeconds) { World::Current().Destroy(object, delaySeconds); }
+inline void DontDestroyOnLoad(GameObject* object) { World::Current().DontDestroyOnLoad(object); }
+template <typename T> T* FindObjectOfType(bool includeInactive = false) {
+  return World::Current().FindObjectOfType<T>(includeInactive);
+}
+template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  return World::Current().FindObjectsOfType<T>(includeInactive);
+}
+inline std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
+  return World::Current().FindGameObjectsWithTag(tag);
+}
+inline const Time& GetTime() { return World::Current().time(); }
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// Touch and pointer input as the game reads it: the touches of this frame and the horizontal
+// pointer axis "Mouse X". A provider (SDL events, a script for tests and bots) fills the state
+// once per frame, at the frame's start; game code only reads it, through the Input functions.
+//
+// Touch positions are in window pixels with (0, 0) at the bottom-left, y up. "Mouse X" is the
+// horizontal pointer movement of this frame, scaled like a phone drag (positive to the right).
+// With multi-touch off only the first finger is reported.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  glm::vec2 position{0.0f};       // pixels, bottom-left origin
+  glm::vec2 deltaPosition{0.0f};  // since the last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// What one frame of input holds.
+struct InputFrame {
+  std::vector<Touch> touches;
+  float mouseX = 0.0f;  // the "Mouse X" axis
+};
+
+// Source of input frames. Poll is called once at the start of every frame.
+class InputProvider {
+ public:
+  virtual ~InputProvider() = default;
+  virtual void Poll(InputFrame& frame, const Time& time) = 0;
+};
+
+class InputSystem : public WorldSystem {
+ public:
+  explicit InputSystem(World& world);
+
+  void SetProvider(std::unique_ptr<InputProvider> provider);
+  InputProvider* provider() const { return provider_.get(); }
+
+  int touchCount() const { return static_cast<int>(frame_.touches.size()); }
+  // Throws std::out_of_range when there is no touch `index` this frame.
+  const Touch& GetTouch(int index) const;
+  // Known axes: "Mouse X". Unknown names throw std::invalid_argument naming the axis.
+  float GetAxis(std::string_view axisName) const;
+  bool multiTouchEnabled = true;
+
+  const InputFrame& frame() const { return frame_; }
+  void OnFrameStart() override;
+
+ private:
+  World& world_;
+  std::unique_ptr<InputProvider> provider_;
+  InputFrame frame_;
+};
+
+// The current world's input, for game code: `engine::Input().touchCount()`.
+inline InputSystem& Input() { return World::Current().GetSystem<InputSystem>(); }
+
+}  // namespace engine

@@ -1,5 +1,7 @@
 #include "slicing/mesh_utils.h"
 
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "slicing/cutter_log.h"
@@ -16,6 +18,9 @@ void MeshUtils::SwitchPairs(std::span<glm::vec3> pairs, int pos1, int pos2) {
 void MeshUtils::ReorderList(std::span<glm::vec3> pairs) {
   const int count = static_cast<int>(pairs.size());
   if (count == 0) return;
+  if (count % 2 != 0)
+    throw std::out_of_range("Index was outside the bounds of the array: a segment list of " + std::to_string(count) +
+                            " points");
   glm::vec3* p = pairs.data();
   int s = 0;
   int i = 0;

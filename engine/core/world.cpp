@@ -494,26 +494,31 @@ void World::EndOfFrame() {
   std::erase_if(timedDestroys_, [](const TimedDestroy& timed) { return !timed.object; });
 
   // OnDestroy handlers may destroy more: repeat until nothing is pending.
-  while (!pendingDestroyComponents_.empty() || !pendingDestroyObjects_.empty()) {
-    auto components = std::move(pendingDestroyComponents_);
-    pendingDestroyComponents_.clear();
-    for (auto& handle : components)
-      if (Component* component = handle.get()) DestroyComponentNow(*component);
-    auto objects = std::move(pendingDestroyObjects_);
-    pendingDestroyObjects_.clear();
-    for (auto& handle : objects)
-      if (GameObject* object = handle.get()) FreeObject(*object);
-  }
-
-  // Close the gaps left by freed objects and components.
-  std::erase(components_, nullptr);
-  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->worldSlot_ = i;
-  std::erase(objects_, nullptr);
-  for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldSlot_ = i;
+  auto freePending = [this] {
+    while (!pendingDestroyComponents_.empty() || !pendingDestroyObjects_.empty()) {
+      auto components = std::move(pendingDestroyComponents_);
+      pendingDestroyComponents_.clear();
+      for (auto& handle : components)
+        if (Component* component = handle.get()) DestroyComponentNow(*component);
+      auto objects = std::move(pendingDestroyObjects_);
+      pendingDestroyObjects_.clear();
+      for (auto& handle : objects)
+        if (GameObject* object = handle.get()) FreeObject(*object);
+    }
+    // Close the gaps left by freed objects and components.
+    std::erase(components_, nullptr);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->worldSlot_ = i;
+    std::erase(objects_, nullptr);
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldSlot_ = i;
+  };
+  freePending();
 
   auto work = std::move(endOfFrameWork_);
   endOfFrameWork_.clear();
   for (auto& step : work) step();
+  // A scene switched in just now may destroy objects from Awake (a duplicate service): free them
+  // in this frame too, so they never get a Start or an Update.
+  if (!work.empty()) freePending();
 }
 
 void World::RunAtEndOfFrame(std::function<void()> work) { endOfFrameWork_.push_back(std::move(work)); }

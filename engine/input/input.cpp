@@ -14,6 +14,7 @@ void InputSystem::OnFrameStart() {
   frame_.mouseX = 0.0f;
   if (provider_) provider_->Poll(frame_, world_.time());
   if (!multiTouchEnabled && frame_.touches.size() > 1) frame_.touches.resize(1);
+  for (auto& filter : filters_) filter(frame_);
 }
 
 const Touch& InputSystem::GetTouch(int index) const {

@@ -3,10 +3,12 @@
 // pointer axis "Mouse X". A provider (SDL events, a script for tests and bots) fills the state
 // once per frame, at the frame's start; game code only reads it, through the Input functions.
 //
-// Touch positions are in window pixels with (0, 0) at the bottom-left, y up. "Mouse X" is the
+// Touch positions are in pixels of the window's drawable (the render system's screen size, which
+// camera conversions use) with (0, 0) at the bottom-left, y up. "Mouse X" is the
 // horizontal pointer movement of this frame, scaled like a phone drag (positive to the right).
 // With multi-touch off only the first finger is reported.
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -56,10 +58,17 @@ class InputSystem : public WorldSystem {
   const InputFrame& frame() const { return frame_; }
   void OnFrameStart() override;
 
+  // Filters see each frame after the provider filled it and multi-touch was applied, before game
+  // code reads it; they run in the order added. The UI uses one to keep the touches that press its
+  // controls away from the game.
+  using FrameFilter = std::function<void(InputFrame&)>;
+  void AddFrameFilter(FrameFilter filter) { filters_.push_back(std::move(filter)); }
+
  private:
   World& world_;
   std::unique_ptr<InputProvider> provider_;
   InputFrame frame_;
+  std::vector<FrameFilter> filters_;
 };
 
 // The current world's input, for game code: `engine::Input().touchCount()`.

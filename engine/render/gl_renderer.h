@@ -1,0 +1,41 @@
+#pragma once
+// The OpenGL 3.3 core backend of the render system (internal to engine/render): GPU copies of
+// meshes, textures and shader programs, the shadow pass, the sky and the lit pass.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+struct SkySettings;
+
+struct FrameStatistics {
+  int drawnRenderers = 0;
+};
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Draws sky, shadow map and every renderer into the default framebuffer of `size` pixels.
+  // `camera` may be null (only the sky colour is drawn then).
+  FrameStatistics DrawFrame(glm::ivec2 size, const Camera* camera, const Light* light, const SkySettings& sky,
+                            const std::vector<MeshRenderer*>& renderers);
+  // RGBA rows bottom to top of the default framebuffer.
+  std::vector<std::uint8_t> ReadPixels(glm::ivec2 size) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace engine

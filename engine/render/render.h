@@ -1,0 +1,128 @@
+#pragma once
+// The render system: draws every enabled MeshRenderer through the main camera, with one
+// directional light, its shadow map and a sky gradient, then the overlays (the UI), then takes
+// requested screenshots, then shows the frame. It runs in the World's render step (after the
+// tweens, before the end of the frame).
+//
+// Backends: with a Window (UseWindow) frames are drawn with OpenGL 3.3 core; without one (null
+// or never set) nothing is drawn and no GL call is made. Everything the game can observe is the
+// same on both: which renderers the cameras see (OnBecameVisible / OnBecameInvisible to the
+// components of the renderer's object), camera conversions, bounds, materials.
+//
+// Visibility: a renderer is visible while its world bounds meet the view of at least one enabled
+// camera. Each change is reported once, in the render step of the frame it happens, to the
+// enabled components on the renderer's (active) object: OnBecameVisible when a renderer starts
+// being seen, OnBecameInvisible when it stops being seen (also when it is disabled while seen).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/color.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class Window;
+class Camera;
+class Light;
+class MeshRenderer;
+class GlRenderer;
+
+// Colours of the sky drawn behind everything: `top` straight up, `horizon` at eye level,
+// `ground` below the horizon. `ambient` lights every lit surface from all sides.
+struct SkySettings {
+  Color top{0.36f, 0.62f, 0.95f, 1.0f};
+  Color horizon{0.86f, 0.92f, 0.98f, 1.0f};
+  Color ground{0.62f, 0.66f, 0.72f, 1.0f};
+  Color ambient{0.42f, 0.45f, 0.52f, 1.0f};
+};
+
+class RenderSystem : public WorldSystem {
+ public:
+  explicit RenderSystem(World& world);
+  ~RenderSystem() override;
+
+  // Draws into `window` from now on; null goes back to the null backend. The window must outlive
+  // the system or be detached first, and its GL context must be current on this thread.
+  void UseWindow(Window* window);
+  Window* window() const { return window_; }
+  bool hasGraphics() const { return window_ != nullptr; }
+
+  // Called every frame after the 3D pass, before screenshots and the swap (the UI draws here).
+  void AddOverlay(std::function<void()> draw);
+  void ClearOverlays() { overlays_.clear(); }
+
+  // Writes the next drawn frame to `path` (PNG; folders are created). Without a window one log
+  // line says that no screenshot can be taken.
+  void RequestScreenshot(std::string path);
+  // Writes every `everyN`-th frame to `directory`/frame_NNNNNN.png (N = the frame count);
+  // everyN <= 0 stops.
+  void SetScreenshotEveryFrame(std::string directory, int everyN);
+  // Paths written so far, in order.
+  const std::vector<std::string>& screenshotsWritten() const { return screenshotsWritten_; }
+
+  // Size of the screen in pixels that cameras convert against: the window's drawable size, or
+  // the headless screen size (default 540 x 960) on the null backend.
+  glm::ivec2 screenSize() const;
+  void SetHeadlessScreenSize(glm::ivec2 size) { headlessScreenSize_ = size; }
+
+  // The first enabled camera (in enabling order) whose object is tagged "MainCamera", or null.
+  Camera* mainCamera() const;
+  // The light used for lighting and shadows: the first enabled directional light, or null.
+  Light* mainLight() const;
+
+  SkySettings sky;
+
+  // Pixels of the last drawn frame (RGBA, rows bottom to top), read back on request. Empty on
+  // the null backend. For tests and tools.
+  std::vector<std::uint8_t> ReadPixels(glm::ivec2& size) const;
+
+  // Statistics of the last frame.
+  int drawnRendererCount() const { return drawnRendererCount_; }
+  int visibleRendererCount() const { return visibleRendererCount_; }
+
+  void OnRender() override;
+
+  // Registration, done by the components themselves when they are enabled and disabled.
+  void Register(MeshRenderer& renderer);
+  void Unregister(MeshRenderer& renderer);
+  void Register(Camera& camera);
+  void Unregister(Camera& camera);
+  void Register(Light& light);
+  void Unregister(Light& light);
+  const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+
+ private:
+  void UpdateVisibility();
+  void DrawFrame();
+  void TakeScreenshots();
+
+  World& world_;
+  Window* window_ = nullptr;
+  std::unique_ptr<GlRenderer> gl_;
+  std::vector<std::function<void()>> overlays_;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<Camera*> cameras_;
+  std::vector<Light*> lights_;
+  struct VisibilityChange;
+  std::vector<VisibilityChange> changes_;  // reused every frame
+  std::vector<std::string> pendingScreenshots_;
+  std::vector<std::string> screenshotsWritten_;
+  std::string screenshotDirectory_;
+  int screenshotEvery_ = 0;
+  bool warnedNoWindow_ = false;
+  glm::ivec2 headlessScreenSize_{540, 960};
+  int drawnRendererCount_ = 0;
+  int visibleRendererCount_ = 0;
+};
+
+// The current world's render system.
+inline RenderSystem& Render() { return World::Current().GetSystem<RenderSystem>(); }
+
+}  // namespace engine

@@ -1,0 +1,219 @@
+#include "engine/render/render.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include <stb_image_write.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/window/window.h"
+
+namespace engine {
+
+struct RenderSystem::VisibilityChange {
+  Handle<MeshRenderer> renderer;
+  bool visible = false;
+};
+
+namespace {
+template <typename T>
+void AddOnce(std::vector<T*>& list, T& item) {
+  if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
+}
+template <typename T>
+void RemoveKeepingOrder(std::vector<T*>& list, T& item) {
+  auto found = std::find(list.begin(), list.end(), &item);
+  if (found != list.end()) list.erase(found);
+}
+
+// The six planes of a view-projection matrix (Gribb and Hartmann), as (normal, offset) with the
+// inside where dot(normal, p) + offset >= 0.
+void ExtractFrustumPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
+  const glm::mat4 t = glm::transpose(m);
+  planes[0] = t[3] + t[0];
+  planes[1] = t[3] - t[0];
+  planes[2] = t[3] + t[1];
+  planes[3] = t[3] - t[1];
+  planes[4] = t[3] + t[2];
+  planes[5] = t[3] - t[2];
+}
+
+bool BoxInFrustum(const Bounds& box, const glm::vec4 planes[6]) {
+  for (int i = 0; i < 6; ++i) {
+    const glm::vec3 normal(planes[i]);
+    const float reach = glm::dot(glm::abs(normal), box.extents);
+    if (glm::dot(normal, box.center) + planes[i].w + reach < 0.0f) return false;
+  }
+  return true;
+}
+}  // namespace
+
+RenderSystem::RenderSystem(World& world) : world_(world) {}
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::UseWindow(Window* window) {
+  window_ = window;
+  gl_.reset();
+  if (window_) gl_ = std::make_unique<GlRenderer>();
+}
+
+void RenderSystem::AddOverlay(std::function<void()> draw) { overlays_.push_back(std::move(draw)); }
+
+void RenderSystem::RequestScreenshot(std::string path) { pendingScreenshots_.push_back(std::move(path)); }
+
+void RenderSystem::SetScreenshotEveryFrame(std::string directory, int everyN) {
+  screenshotDirectory_ = std::move(directory);
+  screenshotEvery_ = everyN;
+}
+
+glm::ivec2 RenderSystem::screenSize() const {
+  if (window_) {
+    const glm::ivec2 size = window_->drawableSize();
+    if (size.x > 0 && size.y > 0) return size;
+  }
+  return headlessScreenSize_;
+}
+
+Camera* RenderSystem::mainCamera() const {
+  for (Camera* camera : cameras_)
+    if (camera->isActiveAndEnabled() && camera->gameObject().CompareTag("MainCamera")) return camera;
+  return nullptr;
+}
+
+Light* RenderSystem::mainLight() const {
+  for (Light* light : lights_)
+    if (light->isActiveAndEnabled()) return light;
+  return nullptr;
+}
+
+void RenderSystem::Register(MeshRenderer& renderer) { AddOnce(renderers_, renderer); }
+void RenderSystem::Register(Camera& camera) { AddOnce(cameras_, camera); }
+void RenderSystem::Register(Light& light) { AddOnce(lights_, light); }
+void RenderSystem::Unregister(Camera& camera) { RemoveKeepingOrder(cameras_, camera); }
+void RenderSystem::Unregister(Light& light) { RemoveKeepingOrder(lights_, light); }
+
+void RenderSystem::Unregister(MeshRenderer& renderer) {
+  RemoveKeepingOrder(renderers_, renderer);
+  // A renderer that stops being drawn while seen is no longer seen.
+  if (renderer.visible_) {
+    renderer.visible_ = false;
+    changes_.push_back({Handle<MeshRenderer>(&renderer), false});
+  }
+}
+
+std::vector<std::uint8_t> RenderSystem::ReadPixels(glm::ivec2& size) const {
+  if (!gl_) {
+    size = {0, 0};
+    return {};
+  }
+  size = screenSize();
+  return gl_->ReadPixels(size);
+}
+
+void RenderSystem::OnRender() {
+  UpdateVisibility();
+  if (!window_) {
+    drawnRendererCount_ = 0;
+    if (!pendingScreenshots_.empty() || screenshotEvery_ > 0) {
+      if (!warnedNoWindow_) Log("Screenshots need a window: none is taken without one (headless run)");
+      warnedNoWindow_ = true;
+      pendingScreenshots_.clear();
+    }
+    return;
+  }
+  DrawFrame();
+  for (auto& overlay : overlays_) overlay();
+  TakeScreenshots();
+  window_->Swap();
+}
+
+void RenderSystem::UpdateVisibility() {
+  // Planes of every enabled camera; a handful at most, kept on the stack.
+  constexpr int kMaxCameras = 8;
+  glm::vec4 planes[kMaxCameras][6];
+  int cameraCount = 0;
+  for (Camera* camera : cameras_) {
+    if (cameraCount == kMaxCameras) break;
+    if (!camera->isActiveAndEnabled()) continue;
+    ExtractFrustumPlanes(camera->viewProjectionMatrix(), planes[cameraCount++]);
+  }
+
+  int visibleCount = 0;
+  for (MeshRenderer* renderer : renderers_) {
+    bool seen = false;
+    if (renderer->isActiveAndEnabled()) {
+      const Bounds box = renderer->bounds();
+      for (int c = 0; c < cameraCount && !seen; ++c) seen = BoxInFrustum(box, planes[c]);
+    }
+    visibleCount += seen ? 1 : 0;
+    if (seen != renderer->visible_) {
+      renderer->visible_ = seen;
+      changes_.push_back({Handle<MeshRenderer>(renderer), seen});
+    }
+  }
+  visibleRendererCount_ = visibleCount;
+
+  // Callbacks run after the scan: they may enable, disable or destroy renderers. Changes they
+  // cause (a renderer disabled while seen) are reported in the same pass.
+  for (std::size_t i = 0; i < changes_.size(); ++i) {
+    MeshRenderer* renderer = changes_[i].renderer.get();
+    if (!renderer) continue;
+    const bool visible = changes_[i].visible;
+    const auto& components = renderer->gameObject().components();
+    for (std::size_t k = 0; k < components.size(); ++k) {
+      Component* component = components[k].get();
+      if (!component->isActiveAndEnabled()) continue;
+      if (visible)
+        world_.Dispatch(*component, "OnBecameVisible", [component] { component->OnBecameVisible(); });
+      else
+        world_.Dispatch(*component, "OnBecameInvisible", [component] { component->OnBecameInvisible(); });
+    }
+  }
+  changes_.clear();
+}
+
+void RenderSystem::DrawFrame() {
+  const FrameStatistics statistics = gl_->DrawFrame(screenSize(), mainCamera(), mainLight(), sky, renderers_);
+  drawnRendererCount_ = statistics.drawnRenderers;
+}
+
+void RenderSystem::TakeScreenshots() {
+  const long long frame = world_.time().frameCount;
+  if (screenshotEvery_ > 0 && !screenshotDirectory_.empty() && frame % screenshotEvery_ == 0) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06lld.png", frame);
+    pendingScreenshots_.push_back((std::filesystem::path(screenshotDirectory_) / name).string());
+  }
+  if (pendingScreenshots_.empty()) return;
+
+  glm::ivec2 size;
+  const std::vector<std::uint8_t> pixels = ReadPixels(size);
+  // GL rows run bottom to top, PNG rows top to bottom; the picture is opaque whatever alpha the
+  // blending left in the framebuffer.
+  const std::size_t stride = static_cast<std::size_t>(std::max(size.x, 0)) * 4;
+  std::vector<std::uint8_t> image(pixels.size());
+  for (int row = 0; row < size.y; ++row)
+    std::copy_n(pixels.data() + stride * (size.y - 1 - row), stride, image.data() + stride * row);
+  for (std::size_t i = 3; i < image.size(); i += 4) image[i] = 255;
+
+  for (const std::string& path : pendingScreenshots_) {
+    std::error_code error;
+    const auto folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    if (size.x <= 0 || size.y <= 0 ||
+        !stbi_write_png(path.c_str(), size.x, size.y, 4, image.data(), static_cast<int>(stride))) {
+      Log("Could not write the screenshot '" + path + "'");
+      continue;
+    }
+    screenshotsWritten_.push_back(path);
+  }
+  pendingScreenshots_.clear();
+}
+
+}  // namespace engine

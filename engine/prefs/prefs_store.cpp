@@ -1,0 +1,240 @@
+#include "engine/prefs/prefs_store.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+
+// Thrown while opening when the file's content, not the environment, is at fault.
+struct Damaged : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+bool IsDamageCode(int code) {
+  const int primary = code & 0xff;
+  // SQLITE_ERROR while opening means our statements do not fit the tables found: a foreign or
+  // mangled layout.
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR;
+}
+
+std::string Describe(sqlite3* database, int code) {
+  std::string text = sqlite3_errstr(code);
+  if (database) {
+    const char* message = sqlite3_errmsg(database);
+    if (message && text != message) text += std::string(": ") + message;
+  }
+  return text;
+}
+
+void Check(sqlite3* database, int code, const char* what) {
+  if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return;
+  std::string message = std::string(what) + ": " + Describe(database, code);
+  if (IsDamageCode(code)) throw Damaged(message);
+  throw std::runtime_error(message);
+}
+
+// Runs a statement that returns at most one text row and gives that row's first column.
+std::string QueryText(sqlite3* database, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  Check(database, sqlite3_prepare_v2(database, sql, -1, &statement, nullptr), sql);
+  const int code = sqlite3_step(statement);
+  std::string text;
+  if (code == SQLITE_ROW && sqlite3_column_text(statement, 0))
+    text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  sqlite3_finalize(statement);
+  Check(database, code, sql);
+  return text;
+}
+
+sqlite3_stmt* Prepare(sqlite3* database, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  Check(database, sqlite3_prepare_v3(database, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr), sql);
+  return statement;
+}
+
+std::string Timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+  return text;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
+  return std::filesystem::path(file.string() + suffix);
+}
+
+// Moves the damaged file (and the write-ahead log and index that belong to it) to a free name
+// next to it. Renaming, not deleting, keeps the player's data for anyone who wants to rescue it.
+std::filesystem::path SetAside(const std::filesystem::path& file) {
+  const std::string base = ".damaged-" + Timestamp();
+  std::filesystem::path aside = WithSuffix(file, base);
+  for (int attempt = 2; std::filesystem::exists(aside); ++attempt)
+    aside = WithSuffix(file, base + "-" + std::to_string(attempt));
+  std::filesystem::rename(file, aside);
+  for (const char* companion : {"-wal", "-shm"}) {
+    std::error_code error;
+    const std::filesystem::path path = WithSuffix(file, companion);
+    if (std::filesystem::exists(path, error)) std::filesystem::rename(path, WithSuffix(aside, companion), error);
+  }
+  return aside;
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {
+  std::error_code error;
+  if (file_.has_parent_path()) {
+    std::filesystem::create_directories(file_.parent_path(), error);
+    if (error)
+      throw std::runtime_error("Save data: cannot create the folder " + file_.parent_path().string() + ": " +
+                               error.message());
+  }
+  try {
+    OpenAndPrepare(file_.string());
+    return;
+  } catch (const Damaged& damage) {
+    CloseDatabase();
+    try {
+      setAside_ = SetAside(file_);
+    } catch (const std::exception& renameError) {
+      throw std::runtime_error("Save data in " + file_.string() + " is damaged (" + damage.what() +
+                               ") and cannot be moved aside: " + renameError.what());
+    }
+    Log("Save data in " + file_.string() + " was damaged (" + damage.what() + "); moved it to " +
+        setAside_.string() + " and starting from defaults");
+  } catch (...) {
+    CloseDatabase();
+    throw;
+  }
+  try {
+    OpenAndPrepare(file_.string());
+  } catch (...) {
+    CloseDatabase();
+    throw;
+  }
+}
+
+PrefsStore::PrefsStore(InMemoryTag) { OpenAndPrepare(":memory:"); }
+
+std::unique_ptr<PrefsStore> PrefsStore::InMemory() { return std::unique_ptr<PrefsStore>(new PrefsStore(InMemoryTag{})); }
+
+PrefsStore::~PrefsStore() { CloseDatabase(); }
+
+void PrefsStore::OpenAndPrepare(const std::string& location) {
+  const std::string where = location == ":memory:" ? "memory" : location;
+  int code = sqlite3_open_v2(location.c_str(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (code != SQLITE_OK)
+    throw std::runtime_error("Save data: cannot open " + where + ": " + Describe(database_, code));
+  sqlite3_extended_result_codes(database_, 1);
+  // Another copy of the game may hold the file for a moment.
+  sqlite3_busy_timeout(database_, 2000);
+
+  // Everything that can tell a damaged file runs before the first write, so that a file set
+  // aside is byte for byte what was found. The first read fails on a file that is no database.
+  const std::string check = QueryText(database_, "PRAGMA quick_check");
+  if (check != "ok") throw Damaged("integrity check: " + check);
+  // An existing table must take our statements; preparing them writes nothing.
+  if (QueryText(database_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'") != "0")
+    PrepareStatements();
+
+  const std::string mode = QueryText(database_, "PRAGMA journal_mode=WAL");
+  if (location != ":memory:" && mode != "wal")
+    throw std::runtime_error("Save data: " + where + " cannot use a write-ahead log (journal mode " + mode + ")");
+  // FULL syncs the log on every commit: a write that returned survives a power loss.
+  Check(database_, sqlite3_exec(database_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr), "synchronous");
+  Check(database_, sqlite3_exec(database_, kCreateTable, nullptr, nullptr, nullptr), "create table");
+  if (!select_) PrepareStatements();
+}
+
+void PrefsStore::PrepareStatements() {
+  select_ = Prepare(database_, "SELECT value FROM prefs WHERE key = ?1");
+  upsert_ = Prepare(database_,
+                    "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+  exists_ = Prepare(database_, "SELECT 1 FROM prefs WHERE key = ?1");
+  delete_ = Prepare(database_, "DELETE FROM prefs WHERE key = ?1");
+  deleteAll_ = Prepare(database_, "DELETE FROM prefs");
+}
+
+void PrefsStore::CloseDatabase() {
+  for (sqlite3_stmt** statement : {&select_, &upsert_, &exists_, &delete_, &deleteAll_}) {
+    sqlite3_finalize(*statement);
+    *statement = nullptr;
+  }
+  if (database_) sqlite3_close_v2(database_);
+  database_ = nullptr;
+}
+
+sqlite3_stmt* PrefsStore::Bind(sqlite3_stmt* statement, std::string_view key) {
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  // SQLITE_TRANSIENT: SQLite takes its own copy, so the caller's view may die at once.
+  const int code = sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (code != SQLITE_OK) Fail("bind key \"" + std::string(key) + "\"", code);
+  return statement;
+}
+
+void PrefsStore::Fail(const std::string& what, int code) const {
+  throw std::runtime_error("Save data (" + (file_.empty() ? std::string("memory") : file_.string()) + "): " + what +
+                           ": " + Describe(database_, code));
+}
+
+int PrefsStore::GetInt(std::string_view key, int defaultValue) {
+  sqlite3_stmt* statement = Bind(select_, key);
+  const int code = sqlite3_step(statement);
+  if (code == SQLITE_DONE) return defaultValue;
+  if (code != SQLITE_ROW) Fail("read \"" + std::string(key) + "\"", code);
+  const bool integer = sqlite3_column_type(statement, 0) == SQLITE_INTEGER;
+  const sqlite3_int64 value = sqlite3_column_int64(statement, 0);
+  sqlite3_reset(statement);
+  if (!integer || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    Log("Save data: \"" + std::string(key) + "\" holds no 32-bit integer; using the default " +
+        std::to_string(defaultValue));
+    return defaultValue;
+  }
+  return static_cast<int>(value);
+}
+
+void PrefsStore::SetInt(std::string_view key, int value) {
+  sqlite3_stmt* statement = Bind(upsert_, key);
+  sqlite3_bind_int64(statement, 2, value);
+  // Outside an explicit transaction each statement commits on its own before step returns.
+  const int code = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  if (code != SQLITE_DONE) Fail("store \"" + std::string(key) + "\" = " + std::to_string(value), code);
+}
+
+bool PrefsStore::HasKey(std::string_view key) {
+  sqlite3_stmt* statement = Bind(exists_, key);
+  const int code = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  if (code != SQLITE_ROW && code != SQLITE_DONE) Fail("look up \"" + std::string(key) + "\"", code);
+  return code == SQLITE_ROW;
+}
+
+void PrefsStore::DeleteKey(std::string_view key) {
+  sqlite3_stmt* statement = Bind(delete_, key);
+  const int code = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  if (code != SQLITE_DONE) Fail("delete \"" + std::string(key) + "\"", code);
+}
+
+void PrefsStore::DeleteAll() {
+  sqlite3_reset(deleteAll_);
+  const int code = sqlite3_step(deleteAll_);
+  sqlite3_reset(deleteAll_);
+  if (code != SQLITE_DONE) Fail("delete every key", code);
+}
+
+}  // namespace engine

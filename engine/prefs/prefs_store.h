@@ -1,0 +1,65 @@
+#pragma once
+// A persistent store of integers under string keys, in one SQLite file.
+//
+// Every write is committed before the call returns (write-ahead log with full syncing), so a
+// value that was set survives a crash of the program and a power loss. Keys are stored verbatim
+// (any characters, including quotes); keys and values only ever reach SQLite as bound parameters.
+//
+// Opening: the file and its folder are created when missing. A file that is not a readable store
+// (not a database, corrupt pages, a foreign table layout) is renamed aside to
+// "<file>.damaged-<YYYYMMDD-HHMMSS>" (its -wal/-shm companions likewise), one log line says so,
+// and a fresh store starts from defaults. Other failures (no permission, disk full) rename nothing
+// and throw std::runtime_error naming the file.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class PrefsStore {
+ public:
+  explicit PrefsStore(std::filesystem::path file);
+  // A store that lives in memory only, for runs whose data directory cannot be written.
+  static std::unique_ptr<PrefsStore> InMemory();
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // The stored value, or `defaultValue` when the key is absent. A stored value that is not a
+  // 32-bit integer (an edited file) gives the default with a log line naming the key.
+  int GetInt(std::string_view key, int defaultValue = 0);
+  void SetInt(std::string_view key, int value);
+  bool HasKey(std::string_view key);
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Empty for an in-memory store.
+  const std::filesystem::path& file() const { return file_; }
+  // Where a damaged file was moved when this store was opened; empty when none was.
+  const std::filesystem::path& setAside() const { return setAside_; }
+
+ private:
+  struct InMemoryTag {};
+  explicit PrefsStore(InMemoryTag);
+  void OpenAndPrepare(const std::string& location);
+  void PrepareStatements();
+  void CloseDatabase();
+  sqlite3_stmt* Bind(sqlite3_stmt* statement, std::string_view key);
+  [[noreturn]] void Fail(const std::string& what, int code) const;
+
+  std::filesystem::path file_;
+  std::filesystem::path setAside_;
+  sqlite3* database_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* exists_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* deleteAll_ = nullptr;
+};
+
+}  // namespace engine

@@ -59,6 +59,11 @@ class Component : public EngineObject {
   template <typename T> T* GetComponent() const;
   template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
 
+  // Called once when code adds the component with AddComponent<T>() (not for copies or
+  // components read from files), after it is attached and before Awake: the place to derive
+  // settings from the object, as a new collider fits itself to the object's mesh.
+  virtual void OnAdded() {}
+
   // Lifecycle callbacks.
   virtual void Awake() {}
   virtual void OnEnable() {}

@@ -38,11 +38,12 @@ void GameObject::SetActive(bool active) {
   world_->RefreshSubtree(*this, wasActive);
 }
 
-Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+Component* GameObject::AddComponent(std::unique_ptr<Component> component, bool addedByCode) {
   if (!component) throw std::invalid_argument("AddComponent on '" + name_ + "' was given no component");
   Component* added = component.get();
   added->gameObject_ = this;
   components_.push_back(std::move(component));
+  if (addedByCode) world_->Dispatch(*added, "OnAdded", [added] { added->OnAdded(); });
   world_->RegisterComponent(*added);
   return added;
 }

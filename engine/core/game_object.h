@@ -52,9 +52,11 @@ class GameObject : public EngineObject {
   template <typename T, typename... Args>
   T* AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
-    return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...), true));
   }
-  Component* AddComponent(std::unique_ptr<Component> component);
+  // `addedByCode` runs the component's OnAdded before it is registered (AddComponent<T> passes
+  // true; copies and components read from files pass false, keeping their stored settings).
+  Component* AddComponent(std::unique_ptr<Component> component, bool addedByCode = false);
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 

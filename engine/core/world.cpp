@@ -36,6 +36,7 @@ struct World::RoutineRecord {
 World::World() : previous_(CurrentWorldSlot()) { CurrentWorldSlot() = this; }
 
 World::~World() {
+  tearingDown_ = true;
   // Objects first (their components may talk to systems while they shut down), then systems.
   for (auto& object : objects_)
     if (object && !object->transform().parent()) FreeObject(*object);

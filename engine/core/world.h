@@ -152,6 +152,8 @@ class World {
   }
   // Phase the world is in, for refusing calls that cannot be honoured there.
   bool inFixedStep() const { return inFixedStep_; }
+  // True while the World is being destroyed: systems stop reporting contacts then.
+  bool tearingDown() const { return tearingDown_; }
 
   // The application went to the background (true) or came back (false).
   void NotifyPause(bool paused);
@@ -218,6 +220,7 @@ class World {
   std::optional<float> fixedFrameTime_;
   double fixedAccumulator_ = 0.0;
   bool inFixedStep_ = false;
+  bool tearingDown_ = false;
   int activeScene_ = 0;
   int batchDepth_ = 0;
   std::vector<Handle<Component>> batchComponents_;

@@ -1,0 +1,42 @@
+#pragma once
+// The prefab templates of one World, by file path. A prefab file is read and built once, as a
+// template (World::CreateTemplate: outside every scene, no callbacks); later requests get the
+// same template. Templates live until the World ends; scene unloads keep them.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class PrefabLibrary : public WorldSystem {
+ public:
+  explicit PrefabLibrary(World& world) : world_(world) {}
+
+  // How a file uses a prefab: a copy of it (an instance entry) or a reference to the template (a
+  // field). A prefab may refer to itself through a field, but may not contain a copy of itself.
+  enum class Use { Instance, Reference };
+
+  // The template root of the prefab file at `path`, built on first use. Throws SceneError for a
+  // bad file and for a prefab that contains itself; `requestedBy` (file and object asking) is
+  // added to the message.
+  GameObject* Load(const std::string& path, Use use = Use::Reference, const std::string& requestedBy = "");
+  // The template if it is built already, else null.
+  GameObject* Find(const std::string& path) const;
+  // Frees every template (tools that reload files from disk).
+  void Clear();
+
+ private:
+  World& world_;
+  std::map<std::string, Handle<GameObject>, std::less<>> templates_;
+  struct InProgress {
+    std::string path;
+    Handle<GameObject> root;  // set as soon as the root exists
+  };
+  std::vector<InProgress> loading_;  // files being built, outermost first
+};
+
+}  // namespace engine

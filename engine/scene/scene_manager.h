@@ -1,0 +1,82 @@
+#pragma once
+// Scenes by build index. The build list (content/scenes/build.json unless set otherwise) names
+// the scene file of each index in order: {"scenes": ["scenes/boot.json", "scenes/play.json"]}.
+//
+// One scene is loaded at a time. Loading a scene unloads every object of the current one (their
+// OnDisable and OnDestroy run), except objects kept with DontDestroyOnLoad and prefab templates,
+// then builds the new file and makes it the active scene.
+// - LoadScene switches at the end of the current frame (after pending destroys).
+// - LoadSceneAsync reads and parses the file on a worker thread and switches at the end of the
+//   next frame, never the frame of the request; the operation's `isDone` turns true and its
+//   `completed` event is raised right after the switch. The switch always lands in that next
+//   frame (waiting for the read if it is slow), so headless runs repeat frame for frame.
+// A scene file that cannot be loaded raises SceneError out of the frame that switches.
+
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_file.h"
+
+namespace engine {
+
+class SceneLoadOperation {
+ public:
+  int buildIndex() const { return buildIndex_; }
+  bool isDone() const { return done_; }
+  Event<> completed;  // raised once, at the end of the frame that switched to the scene
+
+ private:
+  friend class SceneManager;
+  int buildIndex_ = 0;
+  bool done_ = false;
+};
+
+class SceneManager : public WorldSystem {
+ public:
+  static constexpr const char* kDefaultBuildList = "scenes/build.json";
+
+  explicit SceneManager(World& world) : world_(world) {}
+  ~SceneManager() override;
+
+  // Sets the build list directly (tests, tools).
+  void SetBuildList(std::vector<std::string> scenePaths) { buildList_ = std::move(scenePaths); }
+  // Reads a build list file; throws SceneError when it is missing or malformed.
+  void LoadBuildList(const std::string& path = kDefaultBuildList);
+  // The build list; the default file is read on first use when none was set.
+  const std::vector<std::string>& buildList();
+  int sceneCount() { return static_cast<int>(buildList().size()); }
+
+  // Switches to scene `buildIndex` at the end of this frame.
+  void LoadScene(int buildIndex);
+  // Starts reading scene `buildIndex` in the background; see the top of this file.
+  std::shared_ptr<SceneLoadOperation> LoadSceneAsync(int buildIndex);
+  // Switches at once (start-up before the first frame, tools). Not from inside callbacks.
+  void LoadSceneNow(int buildIndex);
+
+  int activeSceneIndex() const { return world_.activeScene(); }
+
+  void OnEndOfFrame() override;
+
+ private:
+  struct AsyncLoad {
+    std::shared_ptr<SceneLoadOperation> operation;
+    std::future<SceneDocument> document;
+    long long requestFrame;
+  };
+
+  const std::string& ScenePath(int buildIndex);
+  void SwitchTo(int buildIndex, const SceneDocument& document);
+
+  World& world_;
+  std::vector<std::string> buildList_;
+  std::vector<AsyncLoad> asyncLoads_;
+};
+
+// The current world's scene manager: `engine::Scenes().LoadScene(1)`.
+inline SceneManager& Scenes() { return World::Current().GetSystem<SceneManager>(); }
+
+}  // namespace engine

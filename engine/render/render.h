@@ -39,7 +39,7 @@ struct SkySettings {
   Color top{0.36f, 0.62f, 0.95f, 1.0f};
   Color horizon{0.86f, 0.92f, 0.98f, 1.0f};
   Color ground{0.62f, 0.66f, 0.72f, 1.0f};
-  Color ambient{0.42f, 0.45f, 0.52f, 1.0f};
+  Color ambient{0.36f, 0.38f, 0.44f, 1.0f};
 };
 
 class RenderSystem : public WorldSystem {

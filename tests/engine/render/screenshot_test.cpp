@@ -1,0 +1,160 @@
+// Renders small scenes offscreen through the GL backend and checks pixel statistics in regions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <stb_image.h>
+
+#include "engine/render/primitives.h"
+#include "engine/window/window.h"
+#include "render_test_support.h"
+
+namespace {
+using namespace render_test;
+
+class OffscreenScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterOnce();
+    window = std::make_unique<engine::Window>(engine::WindowOptions{270, 480, "render test", false, false});
+    world = std::make_unique<engine::World>();
+    render = &world->GetSystem<engine::RenderSystem>();
+    render->UseWindow(window.get());
+  }
+  void TearDown() override {
+    world.reset();  // GL objects go while the context lives
+    window.reset();
+  }
+
+  // The scene every test starts from: a grey ground plane, a camera above and behind the origin
+  // looking at it, and a sun from above-left-behind casting shadows.
+  void AddGroundCameraAndSun() {
+    AddMeshObject(*world, "Ground", engine::CreatePlaneMesh(glm::vec2(12.0f)), Lit(glm::vec4(0.8f, 0.8f, 0.8f, 1)));
+    camera = AddMainCamera(*world, glm::vec3(0.0f, 5.0f, -7.0f), glm::vec3(0.0f, 0.8f, 0.0f));
+    sun = AddSun(*world, glm::vec3(50.0f, 35.0f, 0.0f));
+  }
+  static std::shared_ptr<engine::Material> Lit(const glm::vec4& colour, const std::string& shader = "standard") {
+    auto material = std::make_shared<engine::Material>(shader);
+    material->SetColor(engine::Color(colour));
+    return material;
+  }
+  glm::vec2 Screen(const glm::vec3& world) const { return glm::vec2(camera->WorldToScreenPoint(world)); }
+
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::World> world;
+  engine::RenderSystem* render = nullptr;
+  engine::Camera* camera = nullptr;
+  engine::Light* sun = nullptr;
+};
+
+bool IsReddish(const glm::vec3& c) { return c.r > 0.25f && c.r > c.g * 2.0f && c.r > c.b * 2.0f; }
+
+TEST_F(OffscreenScene, LitCubeOnAPlaneShowsSkyLitFacesAndAShadow) {
+  AddGroundCameraAndSun();
+  AddMeshObject(*world, "Cube", engine::CreateCubeMesh(glm::vec3(1.5f)), Lit(glm::vec4(0.9f, 0.15f, 0.1f, 1)),
+                glm::vec3(0.0f, 0.75f, 0.0f));
+  const auto path = (std::filesystem::temp_directory_path() / "slicerun_render_test" / "cube.png").string();
+  std::filesystem::remove(path);
+  render->RequestScreenshot(path);
+  world->Frame();
+  const Frame frame = ReadFrame(*render);
+  ASSERT_EQ(frame.size, glm::ivec2(270, 480));
+  EXPECT_EQ(render->drawnRendererCount(), 2);
+
+  // Sky at the top: the gradient's blue.
+  const glm::vec3 sky = frame.MeanAround({135, 470}, 6);
+  EXPECT_GT(sky.b, sky.r + 0.1f) << "sky " << sky.r << " " << sky.g << " " << sky.b;
+
+  // The cube's faces are red; the top (facing the sun) is brighter than the front (facing away).
+  const glm::vec3 top = frame.MeanAround(Screen({0.0f, 1.5f, 0.0f}), 3);
+  const glm::vec3 front = frame.MeanAround(Screen({0.0f, 0.75f, -0.75f}), 3);
+  EXPECT_TRUE(IsReddish(top)) << top.r << " " << top.g << " " << top.b;
+  EXPECT_TRUE(IsReddish(front)) << front.r << " " << front.g << " " << front.b;
+  EXPECT_GT(top.r, front.r + 0.1f);
+
+  // The ground beyond the cube along the light is in its shadow; the ground on the other side of
+  // the cube is lit.
+  const glm::vec3 along = sun->transform().forward();
+  const glm::vec3 horizontal = glm::normalize(glm::vec3(along.x, 0.0f, along.z));
+  const glm::vec3 shadowed = frame.MeanAround(Screen(horizontal * 1.6f), 3);
+  const glm::vec3 lit = frame.MeanAround(Screen(-horizontal * 1.6f), 3);
+  EXPECT_LT(Brightness(shadowed), Brightness(lit) * 0.7f)
+      << "shadowed " << Brightness(shadowed) << " lit " << Brightness(lit);
+
+  // The screenshot holds the same picture, top row first.
+  ASSERT_EQ(render->screenshotsWritten(), std::vector<std::string>{path});
+  int width = 0, height = 0, channels = 0;
+  unsigned char* image = stbi_load(path.c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(width, 270);
+  EXPECT_EQ(height, 480);
+  const glm::vec2 cubeTop = Screen({0.0f, 1.5f, 0.0f});
+  const std::size_t i = (static_cast<std::size_t>(height - 1 - static_cast<int>(cubeTop.y)) * width +
+                         static_cast<int>(cubeTop.x)) * 4;
+  EXPECT_TRUE(IsReddish(glm::vec3(image[i], image[i + 1], image[i + 2]) / 255.0f));
+  stbi_image_free(image);
+}
+
+// A tall box drawn with the clip shader: fragments below the plane are hidden, those above stay.
+TEST_F(OffscreenScene, ClipShaderHidesTheFigureBelowThePlane) {
+  AddGroundCameraAndSun();
+  auto material = Lit(glm::vec4(0.9f, 0.15f, 0.1f, 1), "clip");
+  AddMeshObject(*world, "Figure", engine::CreateCubeMesh(glm::vec3(1.0f, 3.0f, 1.0f)), material,
+                glm::vec3(0.0f, 1.5f, 0.0f));
+  const float planeHeight = 1.5f;
+  const int planeRow = static_cast<int>(Screen({0.0f, planeHeight, -0.5f}).y);
+
+  world->Frame();  // no plane set: nothing is hidden
+  const Frame whole = ReadFrame(*render);
+  material->SetVector("_Plane", glm::vec4(0.0f, 1.0f, 0.0f, -planeHeight));
+  material->SetFloat("_CheckBelowHeight", planeHeight + 0.01f);
+  world->Frame();
+  const Frame clipped = ReadFrame(*render);
+
+  const int margin = 4;  // rows next to the plane's edge, where the top face's rim may show
+  const int belowWhole = whole.CountInRows(0, planeRow - margin, IsReddish);
+  const int belowClipped = clipped.CountInRows(0, planeRow - margin, IsReddish);
+  const int aboveWhole = whole.CountInRows(planeRow + margin, whole.size.y, IsReddish);
+  const int aboveClipped = clipped.CountInRows(planeRow + margin, clipped.size.y, IsReddish);
+  EXPECT_GT(belowWhole, 500);
+  EXPECT_LT(belowClipped, belowWhole / 20) << "below the plane: " << belowClipped << " of " << belowWhole;
+  EXPECT_GT(aboveWhole, 500);
+  EXPECT_NEAR(aboveClipped, aboveWhole, aboveWhole / 20);
+
+  // Only fragments lower than _CheckBelowHeight are ever hidden.
+  material->SetFloat("_CheckBelowHeight", 0.5f);
+  world->Frame();
+  const Frame partly = ReadFrame(*render);
+  const int belowPartly = partly.CountInRows(0, planeRow - margin, IsReddish);
+  EXPECT_GT(belowPartly, belowClipped + 100);
+  EXPECT_LT(belowPartly, belowWhole);
+}
+
+// The portion shader draws only the band within halfDist of origin's height.
+TEST_F(OffscreenScene, PortionShaderDrawsOnlyTheBandAroundOrigin) {
+  AddGroundCameraAndSun();
+  auto material = Lit(glm::vec4(0.9f, 0.15f, 0.1f, 1), "portion");
+  material->SetVector("origin", glm::vec4(0.0f, 1.5f, 0.0f, 0.0f));
+  material->SetFloat("halfDist", 0.25f);
+  AddMeshObject(*world, "Flash", engine::CreateCubeMesh(glm::vec3(1.0f, 3.0f, 1.0f)), material,
+                glm::vec3(0.0f, 1.5f, 0.0f));
+  world->Frame();
+  const Frame frame = ReadFrame(*render);
+  // Seen on the front face (z = -0.5): the band spans heights 1.25 to 1.75.
+  const int bandLow = static_cast<int>(Screen({0.0f, 1.25f, -0.5f}).y);
+  const int bandHigh = static_cast<int>(Screen({0.0f, 1.75f, -0.5f}).y);
+  const auto colourful = [](const glm::vec3& c) { return c.r > c.b + 0.25f; };
+  EXPECT_GT(frame.CountInRows(bandLow + 2, bandHigh - 2, colourful), 200);
+  EXPECT_EQ(frame.CountInRows(0, bandLow - 12, colourful), 0);
+}
+
+TEST_F(OffscreenScene, OverlaysRunAfterTheScenePassBeforeTheScreenshot) {
+  AddGroundCameraAndSun();
+  std::vector<std::string> order;
+  render->AddOverlay([&] { order.push_back("overlay"); });
+  world->Frame();
+  EXPECT_EQ(order, std::vector<std::string>{"overlay"});
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Frame cost of the engine core with a level-sized population: 300 loose pieces with an Update,
+// a handful of services with routines and delayed calls, and the copy/destroy churn of cutting
+// (one piece copied and one destroyed per frame). No physics or rendering: those have their own
+// benchmarks.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+
+namespace {
+
+struct Piece : engine::Component {
+  glm::vec3 velocity{0.1f, 0.0f, 0.2f};
+  void Update() override {
+    transform().SetLocalPosition(transform().localPosition() + velocity * world().time().deltaTime);
+  }
+};
+
+struct Service : engine::Component {
+  int ticks = 0;
+  engine::Routine Tick() {
+    for (;;) {
+      co_await engine::WaitSeconds(0.05f);
+      ++ticks;
+    }
+  }
+  void Start() override { StartRoutine("Tick", Tick()); }
+  void Update() override {
+    if (!IsInvoking("Pulse")) Invoke("Pulse", 0.1f, [this] { ++ticks; });
+  }
+};
+
+void RegisterOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  auto& registry = engine::TypeRegistry::Global();
+  registry.Register<Piece>("BenchPiece").Field("velocity", &Piece::velocity);
+  registry.Register<Service>("BenchService");
+}
+
+void BM_FrameWithLevelPopulation(benchmark::State& state) {
+  RegisterOnce();
+  engine::World world;
+  world.SetFixedFrameTime(1.0f / 60.0f);
+  engine::GameObject* holder = world.CreateObject("Pieces");
+  engine::GameObject* prefab = world.CreateTemplate("Piece");
+  prefab->SetTag("Sliceable");
+  prefab->AddComponent<Piece>();
+  const int pieces = static_cast<int>(state.range(0));
+  for (int i = 0; i < pieces; ++i) world.Instantiate(*prefab, &holder->transform());
+  for (int i = 0; i < 8; ++i) world.CreateObject("Service")->AddComponent<Service>();
+  world.Frames(2);
+
+  std::size_t next = 0;
+  for (auto _ : state) {
+    // The churn of one cut a frame: a copy in, the oldest piece out.
+    world.Instantiate(*prefab, &holder->transform());
+    world.Destroy(&holder->transform().GetChild(next % holder->transform().childCount())->gameObject());
+    ++next;
+    world.Frame();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FrameWithLevelPopulation)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_FindByTag(benchmark::State& state) {
+  engine::World world;
+  for (int i = 0; i < 1000; ++i) world.CreateObject("Item")->SetTag(i % 50 == 0 ? "Sliceable" : "Untagged");
+  for (auto _ : state) benchmark::DoNotOptimize(world.FindGameObjectsWithTag("Sliceable"));
+}
+BENCHMARK(BM_FindByTag)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

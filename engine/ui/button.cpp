@@ -1,0 +1,12 @@
+#include "engine/ui/button.h"
+
+#include "engine/ui/bound_method.h"
+
+namespace engine {
+
+void Button::Click() {
+  CallBoundMethod(*this, "on-click", onClickTarget, onClickMethod);
+  onClick.Raise();
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+CanvasScaling CanvasScaling::For(const glm::vec2& screenSize) {
+  CanvasScaling scaling;
+  scaling.scale = std::min(screenSize.x / kCanvasReferenceSize.x, screenSize.y / kCanvasReferenceSize.y);
+  if (!(scaling.scale > 0.0f)) scaling.scale = 1.0f;  // a zero-sized (minimised) screen
+  scaling.offset = (screenSize - kCanvasReferenceSize * scaling.scale) * 0.5f;
+  return scaling;
+}
+
+void Canvas::OnEnable() { world().GetSystem<UISystem>().Register(*this); }
+void Canvas::OnDisable() { world().GetSystem<UISystem>().Unregister(*this); }
+
+}  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine::scenefile {
 namespace {
 
-using nlohmann::json;
+using json = engine::SceneJson;
 
 // The registered name of a component reference's target type, for messages.
 std::string TargetName(const FieldInfo& field) {

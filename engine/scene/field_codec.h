@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "engine/scene/scene_json.h"
 
 #include "engine/core/type_registry.h"
 
@@ -34,17 +34,17 @@ class ReferenceSource {
 class ReferenceNamer {
  public:
   virtual ~ReferenceNamer() = default;
-  virtual nlohmann::json NameObject(const GameObject& target) = 0;
+  virtual SceneJson NameObject(const GameObject& target) = 0;
 };
 
 // Sets `field` of `component` from `value`. Throws FieldProblem (and SceneError from prefab loads).
-void ReadField(const FieldInfo& field, Component& component, const nlohmann::json& value, ReferenceSource& references);
+void ReadField(const FieldInfo& field, Component& component, const SceneJson& value, ReferenceSource& references);
 // The JSON form of `field` of `component`.
-nlohmann::json WriteField(const FieldInfo& field, Component& component, ReferenceNamer& names);
+SceneJson WriteField(const FieldInfo& field, Component& component, ReferenceNamer& names);
 
 // A float as the shortest decimal that reads back to the same float (files stay readable).
-nlohmann::json FloatJson(float value);
+SceneJson FloatJson(float value);
 // A short rendering of a JSON value for messages.
-std::string Describe(const nlohmann::json& value);
+std::string Describe(const SceneJson& value);
 
 }  // namespace engine::scenefile

@@ -9,7 +9,7 @@
 namespace engine::scenefile {
 namespace {
 
-using nlohmann::json;
+using json = engine::SceneJson;
 
 const std::set<std::string, std::less<>> kObjectValueKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/scene/scene_json.h"
 
 #include "engine/core/world.h"
 #include "engine/scene/field_codec.h"
@@ -27,10 +27,10 @@ class SceneBuilder : public ReferenceSource {
   SceneBuilder(World& world, PrefabLibrary& library, std::string file);
 
   // The entries of a scene file's "objects", as roots of the active scene, in order.
-  std::vector<GameObject*> BuildRoots(const nlohmann::json& entries);
+  std::vector<GameObject*> BuildRoots(const SceneJson& entries);
   // A prefab file's root object, as a template; `onRootCreated` hears of the root as soon as it
   // exists (before its children and fields), so the library can hand it to self-references.
-  GameObject* BuildTemplate(const nlohmann::json& entry, const std::function<void(GameObject*)>& onRootCreated);
+  GameObject* BuildTemplate(const SceneJson& entry, const std::function<void(GameObject*)>& onRootCreated);
 
   GameObject* ObjectById(const std::string& id) override;
   GameObject* Prefab(const std::string& path) override;
@@ -40,16 +40,16 @@ class SceneBuilder : public ReferenceSource {
     Component* component;
     std::string objectPath;
     std::string typeName;
-    const nlohmann::json* fields;
+    const SceneJson* fields;
   };
 
-  GameObject* BuildEntry(const nlohmann::json& entry, Transform* parent, const std::string& parentPath, bool templateRoot);
-  GameObject* BuildPlain(const nlohmann::json& entry, Transform* parent, const std::string& parentPath, bool templateRoot);
-  GameObject* BuildInstance(const nlohmann::json& entry, Transform* parent, const std::string& parentPath);
-  void ApplyOverrides(GameObject& object, const nlohmann::json& overrides, const std::string& objectPath, bool isChild);
-  void ApplyObjectValues(GameObject& object, const nlohmann::json& values, const std::string& objectPath);
-  void AddComponents(GameObject& object, const nlohmann::json& list, const std::string& objectPath);
-  void NoteId(const nlohmann::json& entry, GameObject& object, const std::string& objectPath);
+  GameObject* BuildEntry(const SceneJson& entry, Transform* parent, const std::string& parentPath, bool templateRoot);
+  GameObject* BuildPlain(const SceneJson& entry, Transform* parent, const std::string& parentPath, bool templateRoot);
+  GameObject* BuildInstance(const SceneJson& entry, Transform* parent, const std::string& parentPath);
+  void ApplyOverrides(GameObject& object, const SceneJson& overrides, const std::string& objectPath, bool isChild);
+  void ApplyObjectValues(GameObject& object, const SceneJson& values, const std::string& objectPath);
+  void AddComponents(GameObject& object, const SceneJson& list, const std::string& objectPath);
+  void NoteId(const SceneJson& entry, GameObject& object, const std::string& objectPath);
   void SetPendingFields();
   void RemoveBuiltObjects();
   [[noreturn]] void Fail(const std::string& objectPath, const std::string& field, const std::string& problem) const;

@@ -5,6 +5,54 @@
 #include "engine/scene/scene_file.h"
 
 namespace engine {
+namespace {
+
+// Short lists and small objects of plain values ({"ref": "Level"}, [0, 1, 0]) go on one line.
+bool IsFlat(const SceneJson& value) {
+  if (value.empty() || !(value.is_array() ? value.size() <= 8 : value.is_object() && value.size() <= 3)) return false;
+  for (const SceneJson& element : value)
+    if (element.is_structured()) return false;
+  return true;
+}
+
+void Format(const SceneJson& value, int indent, std::string& out) {
+  const std::string inner(static_cast<std::size_t>(indent + 2), ' ');
+  if (IsFlat(value) && value.is_object()) {
+    out += "{";
+    bool first = true;
+    for (const auto& [key, element] : value.items()) {
+      out += (first ? "" : ", ") + SceneJson(key).dump() + ": " + element.dump();
+      first = false;
+    }
+    out += "}";
+  } else if (value.is_object() && !value.empty()) {
+    out += "{\n";
+    bool first = true;
+    for (const auto& [key, element] : value.items()) {
+      if (!first) out += ",\n";
+      first = false;
+      out += inner + SceneJson(key).dump() + ": ";
+      Format(element, indent + 2, out);
+    }
+    out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "}";
+  } else if (value.is_array() && !value.empty() && !IsFlat(value)) {
+    out += "[\n";
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (i > 0) out += ",\n";
+      out += inner;
+      Format(value[i], indent + 2, out);
+    }
+    out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "]";
+  } else if (value.is_array() && !value.empty()) {
+    out += "[";
+    for (std::size_t i = 0; i < value.size(); ++i) out += (i > 0 ? ", " : "") + value[i].dump();
+    out += "]";
+  } else {
+    out += value.dump();
+  }
+}
+
+}  // namespace
 
 SceneDocument ReadJsonDocument(const std::string& path) {
   const std::string resolved = Assets::ResolvePath(path);
@@ -15,8 +63,8 @@ SceneDocument ReadJsonDocument(const std::string& path) {
   if (file.bad()) throw SceneError(path, "", "", "cannot read the file (" + resolved + ")");
   SceneDocument document{path, {}};
   try {
-    document.content = nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& error) {
+    document.content = SceneJson::parse(text.str());
+  } catch (const SceneJson::parse_error& error) {
     // The library's message reads "[json.exception.parse_error.101] parse error at line 3, ...".
     std::string message = error.what();
     if (auto start = message.find("parse error"); start != std::string::npos) message = message.substr(start);
@@ -27,7 +75,7 @@ SceneDocument ReadJsonDocument(const std::string& path) {
 
 SceneDocument ReadSceneDocument(const std::string& path) {
   SceneDocument document = ReadJsonDocument(path);
-  const nlohmann::json& content = document.content;
+  const SceneJson& content = document.content;
   if (!content.is_object()) throw SceneError(path, "", "", "a scene file holds an object {\"objects\": [...]}");
   for (const auto& [key, value] : content.items())
     if (key != "objects") throw SceneError(path, "", key, "unknown key in a scene file (it holds only \"objects\")");
@@ -36,13 +84,23 @@ SceneDocument ReadSceneDocument(const std::string& path) {
   return document;
 }
 
-void WriteJsonDocument(const nlohmann::json& document, const std::string& path) {
+void WriteJsonDocument(const SceneJson& document, const std::string& path) {
   const std::string resolved = Assets::ResolvePath(path);
   std::ofstream file(resolved, std::ios::binary | std::ios::trunc);
   if (!file) throw SceneError(path, "", "", "cannot write the file (" + resolved + ")");
-  file << document.dump(2) << '\n';
+  file << FormatJsonDocument(document) << '\n';
   file.flush();
   if (!file) throw SceneError(path, "", "", "cannot write the file (" + resolved + ")");
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::string FormatJsonDocument(const SceneJson& document) {
+  std::string text;
+  Format(document, 0, text);
+  return text;
 }
 
 }  // namespace engine

@@ -53,7 +53,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/scene/scene_json.h"
 
 #include "engine/core/world.h"
 #include "engine/scene/scene_error.h"
@@ -63,7 +63,7 @@ namespace engine {
 // A parsed file, with the path it came from (for messages and for relative look-ups).
 struct SceneDocument {
   std::string path;
-  nlohmann::json content;
+  SceneJson content;
 };
 
 // Reads and parses a JSON file; touches no World, so it may run on any thread.
@@ -84,10 +84,12 @@ std::vector<GameObject*> LoadSceneFile(World& world, const std::string& path, in
 // otherwise in full. References must stay inside the written objects or point at prefab
 // templates; anything else is a SceneError naming the object and field.
 // Templates to compare with are taken from the World's PrefabLibrary (loaded when needed).
-nlohmann::json SaveObject(GameObject& root);             // prefab file form; the root written in full
-nlohmann::json SaveScene(World& world, int sceneIndex);  // scene file form: the scene's roots
-nlohmann::json SaveObjects(const std::vector<GameObject*>& roots);  // scene file form
-// Writes a document with two-space indentation; throws SceneError when the file cannot be written.
-void WriteJsonDocument(const nlohmann::json& document, const std::string& path);
+SceneJson SaveObject(GameObject& root);             // prefab file form; the root written in full
+SceneJson SaveScene(World& world, int sceneIndex);  // scene file form: the scene's roots
+SceneJson SaveObjects(const std::vector<GameObject*>& roots);  // scene file form
+// The text of a document: two-space indentation, short lists of plain values on one line.
+std::string FormatJsonDocument(const SceneJson& document);
+// Writes FormatJsonDocument's text; throws SceneError when the file cannot be written.
+void WriteJsonDocument(const SceneJson& document, const std::string& path);
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 namespace engine {
 
 std::vector<GameObject*> BuildScene(World& world, const SceneDocument& document, int sceneIndex) {
-  const nlohmann::json& content = document.content;
+  const SceneJson& content = document.content;
   if (!content.is_object() || !content.contains("objects") || !content["objects"].is_array())
     throw SceneError(document.path, "", "objects", "a scene file holds a list \"objects\"");
   const int previousScene = world.activeScene();

@@ -13,14 +13,14 @@ SceneManager::~SceneManager() {
 
 void SceneManager::LoadBuildList(const std::string& path) {
   SceneDocument document = ReadJsonDocument(path);
-  const nlohmann::json& content = document.content;
+  const SceneJson& content = document.content;
   if (!content.is_object() || !content.contains("scenes") || !content["scenes"].is_array())
     throw SceneError(path, "", "scenes", "a build list holds {\"scenes\": [\"scenes/x.json\", ...]}");
   for (const auto& [key, value] : content.items())
     if (key != "scenes") throw SceneError(path, "", key, "unknown key in a build list (it holds only \"scenes\")");
   std::vector<std::string> scenes;
   for (std::size_t i = 0; i < content["scenes"].size(); ++i) {
-    const nlohmann::json& entry = content["scenes"][i];
+    const SceneJson& entry = content["scenes"][i];
     if (!entry.is_string() || entry.get<std::string>().empty())
       throw SceneError(path, "", "scenes[" + std::to_string(i) + "]", "expected the path of a scene file, got " + entry.dump());
     scenes.push_back(entry.get<std::string>());

@@ -17,7 +17,7 @@
 namespace engine {
 namespace {
 
-using nlohmann::json;
+using json = engine::SceneJson;
 using scenefile::FieldProblem;
 using scenefile::FloatJson;
 

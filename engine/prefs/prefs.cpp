@@ -38,6 +38,8 @@ void Prefs::Open(const std::filesystem::path& file) {
   Current() = std::move(opened);
 }
 
+void Prefs::OpenInMemory() { Current() = PrefsStore::InMemory(); }
+
 void Prefs::Close() { Current().reset(); }
 
 int Prefs::GetInt(std::string_view key, int defaultValue) {

@@ -28,6 +28,8 @@ class Prefs {
   // Switches to the store in `file` (tests point this at a temporary folder). Throws
   // std::runtime_error when that file cannot be opened.
   static void Open(const std::filesystem::path& file);
+  // Switches to a fresh store that lives in memory only (tests that must not touch the disk).
+  static void OpenInMemory();
   // Closes the store; the next access opens the default file again.
   static void Close();
   static std::filesystem::path DefaultFile();

@@ -183,6 +183,8 @@ TEST(Prefs, UsesTheDataDirectoryAndFallsBackToMemory) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("memory"), std::string::npos) << log.lines()[0];
   }
+  engine::Prefs::OpenInMemory();
+  EXPECT_FALSE(engine::Prefs::HasKey("TotalScore"));  // fresh
   engine::Prefs::Close();
   engine::SetDataDirectory({});
 }

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -159,6 +160,9 @@ struct Geometry {
   std::vector<glm::vec2> uvs;
   std::vector<glm::vec4> colors;
   std::vector<std::vector<int>> subMeshes;
+  // Primitives of one placement that share their attribute accessors (sub-meshes written as
+  // one vertex list) share their vertices too: first vertex per (placement, attributes).
+  std::map<std::pair<int, std::map<std::string, int>>, std::size_t> sharedVertices;
   bool anyNormals = false, allNormals = true, anyUVs = false, anyColors = false;
 };
 
@@ -178,8 +182,15 @@ glm::mat4 NodeMatrix(const tinygltf::Node& node) {
   return matrix;
 }
 
+void AddVertices(const AccessorReader& reader, const tinygltf::Primitive& primitive, const std::string& file,
+                 const std::string& where, const AccessorReader::View& positions, const glm::mat4& placement,
+                 Geometry& out);
+void AddTriangles(const AccessorReader& reader, const tinygltf::Primitive& primitive, const std::string& file,
+                  const std::string& where, std::size_t count, std::size_t first, const glm::mat4& placement,
+                  Geometry& out);
+
 void AddPrimitive(const tinygltf::Model& model, const std::string& file, int meshIndex, int primitiveIndex,
-                  const glm::mat4& placement, Geometry& out) {
+                  int placementId, const glm::mat4& placement, Geometry& out) {
   const tinygltf::Primitive& primitive = model.meshes[meshIndex].primitives[primitiveIndex];
   const std::string where = "mesh " + std::to_string(meshIndex) + " primitive " + std::to_string(primitiveIndex);
   if (primitive.mode != -1 && primitive.mode != TINYGLTF_MODE_TRIANGLES)
@@ -194,6 +205,26 @@ void AddPrimitive(const tinygltf::Model& model, const std::string& file, int mes
   const auto positions = reader.Open(positionIndex, where + " POSITION");
   if (positions.components != 3 || positions.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
     Fail(file, where + " POSITION must be three floats per vertex");
+  const std::size_t count = positions.count;
+  const auto sharedKey = std::make_pair(placementId, std::map<std::string, int>(primitive.attributes.begin(),
+                                                                                 primitive.attributes.end()));
+  const auto shared = out.sharedVertices.find(sharedKey);
+  const bool reuse = shared != out.sharedVertices.end();
+  const std::size_t first = reuse ? shared->second : out.positions.size();
+  if (!reuse) {
+    out.sharedVertices.emplace(sharedKey, first);
+    AddVertices(reader, primitive, file, where, positions, placement, out);
+  }
+  AddTriangles(reader, primitive, file, where, count, first, placement, out);
+}
+
+void AddVertices(const AccessorReader& reader, const tinygltf::Primitive& primitive, const std::string& file,
+                 const std::string& where, const AccessorReader::View& positions, const glm::mat4& placement,
+                 Geometry& out) {
+  auto attribute = [&](const char* name) {
+    auto found = primitive.attributes.find(name);
+    return found == primitive.attributes.end() ? -1 : found->second;
+  };
   const std::size_t count = positions.count;
   const std::size_t first = out.positions.size();
 
@@ -244,7 +275,11 @@ void AddPrimitive(const tinygltf::Model& model, const std::string& file, int mes
   } else {
     out.colors.resize(first + count, glm::vec4(1.0f));
   }
+}
 
+void AddTriangles(const AccessorReader& reader, const tinygltf::Primitive& primitive, const std::string& file,
+                  const std::string& where, std::size_t count, std::size_t first, const glm::mat4& placement,
+                  Geometry& out) {
   std::vector<int> triangles;
   if (primitive.indices >= 0) {
     const auto indices = reader.Open(primitive.indices, where + " indices");
@@ -293,21 +328,22 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& filePath, const GltfLoadOp
   if (model.meshes.empty()) Fail(filePath, "holds no mesh");
 
   Geometry geometry;
-  auto addMesh = [&](int meshIndex, const glm::mat4& placement) {
+  auto addMesh = [&](int meshIndex, int placementId, const glm::mat4& placement) {
     if (meshIndex < 0 || meshIndex >= static_cast<int>(model.meshes.size()))
       Fail(filePath, "a node refers to mesh " + std::to_string(meshIndex) + ", which does not exist");
     const auto& primitives = model.meshes[meshIndex].primitives;
     for (std::size_t p = 0; p < primitives.size(); ++p) {
-      AddPrimitive(model, filePath, meshIndex, static_cast<int>(p), placement, geometry);
+      AddPrimitive(model, filePath, meshIndex, static_cast<int>(p), placementId, placement, geometry);
       if (options.firstPrimitiveOnly) return;
     }
   };
 
   if (options.firstPrimitiveOnly) {
     if (model.meshes[0].primitives.empty()) Fail(filePath, "mesh 0 has no primitive");
-    addMesh(0, glm::mat4(1.0f));
+    addMesh(0, -1, glm::mat4(1.0f));
   } else if (model.scenes.empty()) {
-    for (std::size_t m = 0; m < model.meshes.size(); ++m) addMesh(static_cast<int>(m), glm::mat4(1.0f));
+    for (std::size_t m = 0; m < model.meshes.size(); ++m)
+      addMesh(static_cast<int>(m), -1 - static_cast<int>(m), glm::mat4(1.0f));
   } else {
     const int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : 0;
     if (sceneIndex >= static_cast<int>(model.scenes.size())) Fail(filePath, "the default scene does not exist");
@@ -318,7 +354,7 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& filePath, const GltfLoadOp
       if (++depth > 64) Fail(filePath, "the node hierarchy is cyclic or too deep");
       const tinygltf::Node& node = model.nodes[nodeIndex];
       const glm::mat4 placement = parent * NodeMatrix(node);
-      if (node.mesh >= 0) addMesh(node.mesh, placement);
+      if (node.mesh >= 0) addMesh(node.mesh, nodeIndex, placement);
       for (int child : node.children) visit(child, placement);
       --depth;
     };

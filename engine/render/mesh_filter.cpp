@@ -1,5 +1,7 @@
 #include "engine/render/mesh_filter.h"
 
+#include "engine/core/game_object.h"
+
 namespace engine {
 
 void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
@@ -22,6 +24,11 @@ void MeshFilter::SetMesh(std::shared_ptr<Mesh> mesh) {
   sharedMesh.asset = std::move(mesh);
   sharedMesh.path.clear();
   ownMesh_ = sharedMesh.asset;
+}
+
+std::shared_ptr<const Mesh> FindRenderMesh(const GameObject& object) {
+  const MeshFilter* filter = object.GetComponent<MeshFilter>();
+  return filter ? filter->GetSharedMesh() : nullptr;
 }
 
 }  // namespace engine

@@ -34,4 +34,8 @@ class MeshFilter : public Component {
   std::weak_ptr<Mesh> ownMesh_;  // the copy this component made or was given as its own
 };
 
+// The mesh `object` is drawn with (its MeshFilter's current mesh), or null. Colliders fitted to an
+// object's mesh use this: the physics takes it as its mesh source.
+std::shared_ptr<const Mesh> FindRenderMesh(const GameObject& object);
+
 }  // namespace engine

@@ -148,4 +148,21 @@ TEST(MaterialFile, ReadsValuesAndNamesWhatIsWrong) {
   }
 }
 
+// Every material of the game's content loads; the collectables' are found by their resource paths.
+TEST(MaterialFile, EveryContentMaterialLoads) {
+  RegisterOnce();
+  const std::filesystem::path folder = engine::Assets::ResolvePath("materials");
+  int count = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string path = std::filesystem::relative(entry.path(), engine::Assets::ContentDirectory()).string();
+    EXPECT_NO_THROW(engine::Assets::Load<engine::Material>(path)) << path;
+    ++count;
+  }
+  EXPECT_GT(count, 0);
+  const auto build = engine::Assets::Load<engine::Material>("CollectableMats/CollectableBuildMat");
+  const auto destroy = engine::Assets::Load<engine::Material>("CollectableMats/CollectableDestroyMat");
+  EXPECT_NE(build->color(), destroy->color());
+}
+
 }  // namespace

@@ -1,0 +1,60 @@
+// slicerun: parses the command line, sets up the engine (headless or in a window) and runs the
+// scene of build index 0 of content/scenes/build.json.
+
+#include <iostream>
+#include <memory>
+
+#include "engine/app/application.h"
+#include "engine/app/sample_components.h"
+#include "engine/app/window_platform.h"
+#include "engine/audio/audio.h"
+#include "engine/render/render_types.h"
+#include "engine/scene/prefab_instance.h"
+#include "engine/scene/scene_manager.h"
+
+namespace {
+
+void RegisterTypes() {
+  engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+  engine::RegisterCoreTypes(registry);
+  engine::RegisterSceneTypes(registry);
+  engine::RegisterRenderTypes(registry);
+  engine::RegisterAudioTypes(registry);
+  engine::RegisterSampleTypes(registry);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::AppOptions options;
+  try {
+    options = engine::ParseCommandLine(argc, argv);
+  } catch (const engine::UsageError& error) {
+    std::cerr << "slicerun: " << error.what() << "\nRun 'slicerun --help' for the options.\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << engine::UsageText();
+    return 0;
+  }
+
+  try {
+    RegisterTypes();
+    engine::Application application(options);
+    engine::World& world = application.world();
+    if (options.headless) {
+      engine::AudioOptions audio;
+      audio.silent = true;
+      world.GetSystem<engine::AudioSystem>().Open(audio);
+    } else {
+      application.SetPlatform(std::make_unique<engine::WindowPlatform>(world, options));
+    }
+    engine::SceneManager& scenes = world.GetSystem<engine::SceneManager>();
+    scenes.LoadBuildList();
+    scenes.LoadSceneNow(0);
+    return application.Run();
+  } catch (const std::exception& error) {
+    std::cerr << "slicerun: " << error.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,57 @@
+#include "engine/app/application.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "engine/services/data_directory.h"
+
+namespace engine {
+namespace {
+constexpr double kWindowedFramePeriod = 1.0 / 60.0;
+}
+
+Application::Application(AppOptions options) : options_(std::move(options)), world_(std::make_unique<World>()) {
+  if (!options_.dataDirectory.empty()) SetDataDirectory(options_.dataDirectory);
+  world_->SetFixedFrameTime(options_.FixedFrameTime());
+}
+
+Application::~Application() {
+  // The World's objects may still hold window resources (GL buffers): free them first.
+  world_.reset();
+  platform_.reset();
+}
+
+void Application::SetPlatform(std::unique_ptr<AppPlatform> platform) { platform_ = std::move(platform); }
+
+void Application::Quit(int exitCode) { quitCode_ = exitCode; }
+
+int Application::Run() {
+  using Clock = std::chrono::steady_clock;
+  const double framePeriod = options_.fixedDeltaTime ? *options_.fixedDeltaTime : kWindowedFramePeriod;
+  auto lastFrame = Clock::now();
+  auto nextFrame = lastFrame;
+  try {
+    while (!quitCode_ && (!options_.frames || framesRun_ < *options_.frames)) {
+      if (platform_) {
+        if (!platform_->BeginFrame()) break;
+        // Pacing: wait for the frame's turn; a late frame starts the schedule again from now.
+        std::this_thread::sleep_until(nextFrame);
+        const auto now = Clock::now();
+        nextFrame = std::max(nextFrame + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(framePeriod)), now);
+      }
+      const auto now = Clock::now();
+      const float realDelta = std::chrono::duration<float>(now - lastFrame).count();
+      lastFrame = now;
+      world_->Frame(framesRun_ == 0 ? static_cast<float>(kWindowedFramePeriod) : realDelta);
+      ++framesRun_;
+    }
+    world_->NotifyPause(true);
+  } catch (const std::exception& error) {
+    std::cerr << "slicerun: " << error.what() << std::endl;
+    return 1;
+  }
+  return quitCode_.value_or(0);
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// The program around the World: it owns the World, applies the command-line options, and runs
+// the main loop until --frames N frames have run, the platform ends (the window was closed) or
+// the game calls Quit.
+//
+// Frame time: fixed when headless or with --fixed-dt (1/60 s by default headless), so runs
+// repeat exactly; else the real time since the last frame. With a platform (a window) frames are
+// also paced by real time, at most one per frame period (1/60 s, or the fixed frame time); headless
+// runs go as fast as they can.
+//
+// When the loop ends the World hears OnApplicationPause(true), as when a phone app goes away.
+
+#include <memory>
+#include <optional>
+
+#include "engine/app/app_options.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+// What a windowed run adds around each frame (events in, picture out). Headless runs have none.
+class AppPlatform {
+ public:
+  virtual ~AppPlatform() = default;
+  // Before every frame: handles the window's events. False ends the run (the window was closed).
+  virtual bool BeginFrame() = 0;
+};
+
+class Application {
+ public:
+  // Applies the options that belong to the engine: the data directory and the frame time.
+  explicit Application(AppOptions options);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  const AppOptions& options() const { return options_; }
+  World& world() { return *world_; }
+
+  // Installs the windowed platform (see window_platform.h); without one the run is headless.
+  void SetPlatform(std::unique_ptr<AppPlatform> platform);
+  AppPlatform* platform() const { return platform_.get(); }
+
+  // Runs frames; returns the exit code: 0, the code given to Quit, or 1 when an error escaped a
+  // frame (its message is printed on standard error, prefixed with "slicerun: ").
+  int Run();
+  // Ends the run after the current frame.
+  void Quit(int exitCode = 0);
+  long long framesRun() const { return framesRun_; }
+
+ private:
+  AppOptions options_;
+  std::unique_ptr<AppPlatform> platform_;  // declared first: it outlives the World's objects
+  std::unique_ptr<World> world_;
+  std::optional<int> quitCode_;
+  long long framesRun_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// The windowed platform: a Window whose events are pumped before every frame, the render system
+// drawing into it, pause events passed to the World, and --screenshots. Only windowed runs create
+// it, so headless runs never touch a display. The World must end before the platform (the
+// Application sees to it): its renderers free GL resources while the window's context lives.
+
+#include <memory>
+
+#include "engine/app/application.h"
+
+namespace engine {
+
+class Window;
+
+class WindowPlatform : public AppPlatform {
+ public:
+  // Opens the window (throws std::runtime_error with SDL's message when that fails).
+  WindowPlatform(World& world, const AppOptions& options);
+  ~WindowPlatform() override;
+
+  bool BeginFrame() override;
+  Window& window() { return *window_; }
+
+ private:
+  World& world_;
+  std::unique_ptr<Window> window_;
+};
+
+}  // namespace engine

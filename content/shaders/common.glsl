@@ -56,18 +56,21 @@ vec4 Albedo() { return _Color * v_Color * texture(_MainTex, v_UV); }
 // Only depth is written in the shadow pass; discards of the calling shader still apply.
 vec3 LitColor(vec3 albedo) { return albedo; }
 #else
-// 1 = fully lit, down to 1 - strength in full shadow; 3 x 3 filtered.
+// 1 = fully lit, down to 1 - strength in full shadow. Four filtered lookups half a texel apart
+// (each already compares 2 x 2 texels) soften the edge.
 float ShadowFactor(vec3 worldPosition, vec3 normal) {
   if (u_ShadowStrength <= 0.0) return 1.0;
   // Pushing the lookup along the normal keeps lit faces from shadowing themselves.
   vec4 projected = u_ShadowMatrix * vec4(worldPosition + normal * 0.03, 1.0);
   vec3 p = projected.xyz / projected.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float lit = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y)
-      lit += texture(u_ShadowMap, vec3(p.xy + vec2(float(x), float(y)) * u_ShadowTexel, p.z - u_ShadowBias));
-  return mix(1.0, lit / 9.0, u_ShadowStrength);
+  float depth = p.z - u_ShadowBias;
+  vec2 step = u_ShadowTexel * 0.5;
+  float lit = texture(u_ShadowMap, vec3(p.xy + vec2(-step.x, -step.y), depth)) +
+              texture(u_ShadowMap, vec3(p.xy + vec2(step.x, -step.y), depth)) +
+              texture(u_ShadowMap, vec3(p.xy + vec2(-step.x, step.y), depth)) +
+              texture(u_ShadowMap, vec3(p.xy + vec2(step.x, step.y), depth));
+  return mix(1.0, lit * 0.25, u_ShadowStrength);
 }
 
 // One directional light with shadow, a sky-and-ground ambient and a soft highlight.

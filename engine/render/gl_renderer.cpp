@@ -596,7 +596,8 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
 
-  // Sky: behind everything (depth 1, drawn without writing depth).
+  s.DrawList(s.opaque, false);
+  // Sky: at the far plane, after the opaque scene, so covered pixels fail the depth test early.
   if (s.sky.id) {
     glUseProgram(s.sky.id);
     const glm::mat4 inverse = glm::inverse(s.viewProjection);
@@ -611,7 +612,6 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
     glDepthMask(GL_TRUE);
   }
 
-  s.DrawList(s.opaque, false);
   if (!s.transparent.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -1,0 +1,70 @@
+#pragma once
+// Turns Bullet's contact manifolds into enter / stay / exit reports (engine-internal).
+//
+// After each step Gather collects the touching collider pairs, sorted by the colliders' enabling
+// order (so reports never depend on addresses), and compares them with the previous step's.
+
+#include <cstdint>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/handle.h"
+#include "engine/physics/bullet/records.h"
+#include "engine/physics/contact.h"
+
+namespace engine::detail {
+
+struct TouchingPair {
+  ColliderRecord* low = nullptr;   // the earlier enabled collider
+  ColliderRecord* high = nullptr;
+  bool trigger = false;
+  // Solid pairs: contact points, normals pointing from `high` towards `low`.
+  int contactCount = 0;
+  ContactPoint contacts[Collision::kMaxContacts];
+
+  bool SameColliders(const TouchingPair& other) const { return low == other.low && high == other.high; }
+};
+
+enum class ContactEvent { TriggerExit, TriggerEnter, TriggerStay, CollisionEnter };
+
+struct PendingEvent {
+  ContactEvent kind;
+  Handle<Collider> low;
+  Handle<Collider> high;
+  // CollisionEnter: the contacts, normals pointing from `high` towards `low`.
+  int contactCount = 0;
+  ContactPoint contacts[Collision::kMaxContacts];
+};
+
+class ContactTracker {
+ public:
+  // Solid colliders closer than this count as touching.
+  static constexpr btScalar kTouchDistance = 0.01f;
+
+  // Reads every manifold of `dispatcher`; fills events() in report order: exits, enters, stays,
+  // collision enters, each in pair order.
+  void Gather(btDispatcher& dispatcher);
+  const std::vector<PendingEvent>& events() const { return events_; }
+  const std::vector<TouchingPair>& current() const { return pairs_; }
+
+  // Forgets every pair of `record` (it leaves the simulation) and appends, for each trigger
+  // pair, the partner that stays and the one that goes.
+  void Forget(const ColliderRecord& record, std::vector<std::pair<Handle<Collider>, Handle<Collider>>>& exits);
+  void Clear() { pairs_.clear(); }
+
+ private:
+  static ColliderRecord* Resolve(const btCollisionObject* object, int childIndex);
+  void AddPoint(ColliderRecord* a, ColliderRecord* b, const btManifoldPoint& point, bool aIsBody0);
+
+  std::vector<TouchingPair> pairs_;     // touching after the last step, sorted
+  std::vector<TouchingPair> gathered_;  // scratch for this step
+  struct Change {
+    ContactEvent kind;
+    const TouchingPair* pair;
+  };
+  std::vector<Change> changes_;  // scratch for this step
+  std::vector<PendingEvent> events_;
+};
+
+}  // namespace engine::detail

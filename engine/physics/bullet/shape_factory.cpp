@@ -1,0 +1,148 @@
+#include "engine/physics/bullet/shape_factory.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <LinearMath/btConvexHullComputer.h>
+
+#include "engine/physics/bullet/bullet_math.h"
+#include "engine/render/mesh.h"
+
+namespace engine::detail {
+namespace {
+// Bullet rounds convex shapes by a margin. Hulls are shrunk by it first, so that with the margin
+// added back they keep the mesh's size.
+constexpr btScalar kHullMargin = 0.01f;
+constexpr btScalar kBoxMargin = 0.04f;
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+float MaxAbs(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
+
+BuiltShape Error(std::string message) {
+  BuiltShape built;
+  built.error = std::move(message);
+  return built;
+}
+
+BuiltShape Box(const ShapeDescription& d, const glm::vec3& scale) {
+  const glm::vec3 half = glm::abs(d.size * scale) * 0.5f;
+  auto box = std::make_unique<btBoxShape>(ToBullet(half));
+  const float smallest = std::min({half.x, half.y, half.z});
+  box->setMargin(std::min<btScalar>(kBoxMargin, smallest * 0.2f));
+  BuiltShape built;
+  built.shape = std::move(box);
+  built.offset = d.center * scale;
+  return built;
+}
+
+BuiltShape Sphere(const ShapeDescription& d, const glm::vec3& scale) {
+  BuiltShape built;
+  const float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+  built.shape = std::make_unique<btSphereShape>(std::abs(d.radius) * s);
+  built.offset = d.center * scale;
+  return built;
+}
+
+// Capsule along `axis`; `height` includes both caps.
+std::unique_ptr<btCollisionShape> MakeCapsule(int axis, float radius, float height) {
+  const float cylinder = std::max(0.0f, height - 2.0f * radius);
+  if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+  if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+  return std::make_unique<btCapsuleShape>(radius, cylinder);
+}
+
+BuiltShape Capsule(const ShapeDescription& d, const glm::vec3& scale) {
+  const int axis = d.direction;
+  const int first = (axis + 1) % 3, second = (axis + 2) % 3;
+  BuiltShape built;
+  built.shape = MakeCapsule(axis, std::abs(d.radius) * MaxAbs(scale[first], scale[second]),
+                            std::abs(d.height) * std::abs(scale[axis]));
+  built.offset = d.center * scale;
+  return built;
+}
+
+BuiltShape Hull(const ShapeDescription& d, const glm::vec3& scale) {
+  const auto& vertices = d.mesh->vertices();
+  std::vector<float> scaled;
+  scaled.reserve(vertices.size() * 3);
+  for (const glm::vec3& v : vertices) {
+    const glm::vec3 p = v * scale;
+    scaled.insert(scaled.end(), {p.x, p.y, p.z});
+  }
+  btConvexHullComputer computer;
+  computer.compute(scaled.data(), 3 * sizeof(float), static_cast<int>(vertices.size()), kHullMargin, 0.25f);
+  if (computer.vertices.size() == 0)
+    return Error("its mesh \"" + d.mesh->name() + "\" has no hull (fewer than one distinct vertex)");
+  btVector3 centroid(0, 0, 0);
+  for (int i = 0; i < computer.vertices.size(); ++i) centroid += computer.vertices[i];
+  centroid /= static_cast<btScalar>(computer.vertices.size());
+  auto hull = std::make_unique<btConvexHullShape>();
+  for (int i = 0; i < computer.vertices.size(); ++i) hull->addPoint(computer.vertices[i] - centroid, false);
+  hull->recalcLocalAabb();
+  hull->setMargin(kHullMargin);
+  BuiltShape built;
+  built.shape = std::move(hull);
+  built.offset = ToGlm(centroid);
+  return built;
+}
+
+BuiltShape Triangles(const ShapeDescription& d, const glm::vec3& scale) {
+  const Mesh& mesh = *d.mesh;
+  BuiltShape built;
+  for (const glm::vec3& v : mesh.vertices()) {
+    const glm::vec3 p = v * scale;
+    built.triangleVertices.insert(built.triangleVertices.end(), {p.x, p.y, p.z});
+  }
+  for (int subMesh = 0; subMesh < mesh.subMeshCount(); ++subMesh) {
+    const auto& triangles = mesh.GetTriangles(subMesh);
+    built.triangleIndices.insert(built.triangleIndices.end(), triangles.begin(), triangles.end());
+  }
+  if (built.triangleIndices.empty()) return Error("its mesh \"" + mesh.name() + "\" has no triangles");
+  for (int index : built.triangleIndices)
+    if (index < 0 || static_cast<std::size_t>(index) >= mesh.vertexCount())
+      return Error("its mesh \"" + mesh.name() + "\" has a triangle index (" + std::to_string(index) +
+                   ") beyond its vertices");
+  btIndexedMesh part;
+  part.m_numTriangles = static_cast<int>(built.triangleIndices.size() / 3);
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(built.triangleIndices.data());
+  part.m_triangleIndexStride = 3 * sizeof(int);
+  part.m_numVertices = static_cast<int>(mesh.vertexCount());
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(built.triangleVertices.data());
+  part.m_vertexStride = 3 * sizeof(btScalar);
+  built.triangleArray = std::make_unique<btTriangleIndexVertexArray>();
+  built.triangleArray->addIndexedMesh(part, PHY_INTEGER);
+  built.shape = std::make_unique<btBvhTriangleMeshShape>(built.triangleArray.get(), true);
+  return built;
+}
+}  // namespace
+
+BuiltShape BuildShape(const ShapeDescription& d, const glm::vec3& scale, bool convexOnly) {
+  if (!Finite(scale)) return Error("its object's scale is not finite");
+  if (!Finite(d.size) || !Finite(d.center) || !std::isfinite(d.radius) || !std::isfinite(d.height))
+    return Error("its size, center, radius or height is not finite");
+  switch (d.kind) {
+    case ShapeKind::Box: return Box(d, scale);
+    case ShapeKind::Sphere: return Sphere(d, scale);
+    case ShapeKind::Capsule:
+      if (d.direction < 0 || d.direction > 2)
+        return Error("its direction is " + std::to_string(d.direction) + " (0 x, 1 y or 2 z)");
+      return Capsule(d, scale);
+    case ShapeKind::Controller: {
+      BuiltShape built;
+      built.shape = MakeCapsule(1, std::abs(d.radius) * MaxAbs(scale.x, scale.z), std::abs(d.height) * std::abs(scale.y));
+      return built;  // the controller places its capsule itself: no offset
+    }
+    case ShapeKind::ConvexMesh:
+    case ShapeKind::TriangleMesh:
+      if (!d.mesh) return Error("it has no mesh (no sharedMesh and none on its object)");
+      if (d.mesh->vertexCount() == 0) return Error("its mesh \"" + d.mesh->name() + "\" has no vertices");
+      if (d.kind == ShapeKind::TriangleMesh && !convexOnly) return Triangles(d, scale);
+      return Hull(d, scale);
+  }
+  return Error("its shape kind is unknown");
+}
+
+}  // namespace engine::detail

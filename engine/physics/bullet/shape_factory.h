@@ -1,0 +1,32 @@
+#pragma once
+// Builds the Bullet shape of a collider from its description and its object's world scale
+// (engine-internal). Scale is baked into the shape, so shapes live in unscaled frames.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <glm/glm.hpp>
+
+#include "engine/physics/collider.h"
+
+namespace engine::detail {
+
+struct BuiltShape {
+  std::unique_ptr<btCollisionShape> shape;
+  // Storage a triangle mesh shape points into.
+  std::unique_ptr<btTriangleIndexVertexArray> triangleArray;
+  std::vector<btScalar> triangleVertices;
+  std::vector<int> triangleIndices;
+  // Origin of the shape in the object's frame (object axes, world units): the box centre, the
+  // hull's centroid, ...
+  glm::vec3 offset{0.0f};
+  // Set when the description cannot give a shape (the collider is then left out).
+  std::string error;
+};
+
+// `convexOnly` turns a triangle mesh into its hull (a dynamic body cannot carry triangles).
+BuiltShape BuildShape(const ShapeDescription& description, const glm::vec3& scale, bool convexOnly);
+
+}  // namespace engine::detail

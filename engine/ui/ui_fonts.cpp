@@ -1,0 +1,47 @@
+#include "engine/ui/ui_fonts.h"
+
+#include <filesystem>
+
+#include <imgui.h>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+void UiFonts::Build() {
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  baked_.clear();
+  std::error_code error;
+  usingDejaVu_ = std::filesystem::exists(kRegularPath, error) && std::filesystem::exists(kBoldPath, error);
+  if (!usingDejaVu_) {
+    Log(std::string("UI: the DejaVu fonts are missing (") + kRegularPath + "); texts use ImGui's built-in font");
+    ImFont* fallback = atlas.AddFontDefault();
+    baked_.push_back(Baked{13.0f, fallback, fallback});
+    return;
+  }
+  // Three sizes cover phone-readable texts from small labels to captions; larger texts scale the
+  // biggest up, smaller ones scale the next size down, which stays sharp.
+  for (float pixelHeight : {20.0f, 40.0f, 80.0f}) {
+    ImFontConfig config;
+    config.OversampleH = pixelHeight < 30.0f ? 2 : 1;
+    config.OversampleV = 1;
+    Baked baked;
+    baked.pixelHeight = pixelHeight;
+    baked.regular = atlas.AddFontFromFileTTF(kRegularPath, pixelHeight, &config);
+    baked.bold = atlas.AddFontFromFileTTF(kBoldPath, pixelHeight, &config);
+    baked_.push_back(baked);
+  }
+}
+
+ImFont* UiFonts::For(float pixelHeight, bool bold) const {
+  if (baked_.empty()) return ImGui::GetFont();
+  const Baked* chosen = &baked_.back();
+  for (const Baked& baked : baked_)
+    if (baked.pixelHeight >= pixelHeight) {
+      chosen = &baked;
+      break;
+    }
+  return bold ? chosen->bold : chosen->regular;
+}
+
+}  // namespace engine

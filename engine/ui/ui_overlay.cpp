@@ -1,0 +1,123 @@
+#include "engine/ui/ui_overlay.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include "engine/core/world.h"
+#include "engine/render/render.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/ui_fonts.h"
+#include "engine/ui/ui_paint.h"
+#include "engine/ui/ui_system.h"
+#include "engine/window/window.h"
+
+namespace engine {
+
+// Shared with the render system's overlay step and the window's listener, which hold it weakly:
+// either may outlive the overlay.
+struct UiOverlay::State {
+  World* world = nullptr;
+  Window* window = nullptr;
+  ImGuiContext* context = nullptr;
+  UiFonts fonts;
+  bool textInputOn = false;
+
+  void Draw();
+  void HandleEvent(const SDL_Event& event);
+  void FollowFocus(const UISystem& ui);
+};
+
+UiOverlay::UiOverlay(World& world, Window& window) : state_(std::make_shared<State>()) {
+  state_->world = &world;
+  state_->window = &window;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  state_->context = ImGui::CreateContext();
+  ImGui::SetCurrentContext(state_->context);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no imgui.ini next to the game
+  io.LogFilename = nullptr;
+  state_->fonts.Build();
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  ImGui::SetCurrentContext(previous ? previous : state_->context);
+  SDL_StopTextInput();  // SDL starts with text input on; it is on only while a field is edited
+
+  std::weak_ptr<State> weak = state_;
+  world.GetSystem<RenderSystem>().AddOverlay([weak] {
+    if (auto state = weak.lock()) state->Draw();
+  });
+  window.AddEventListener([weak](const SDL_Event& event) {
+    if (auto state = weak.lock()) state->HandleEvent(event);
+  });
+}
+
+UiOverlay::~UiOverlay() {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(state_->context);
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui::DestroyContext(state_->context);
+  ImGui::SetCurrentContext(previous == state_->context ? nullptr : previous);
+  if (state_->textInputOn) SDL_StopTextInput();
+}
+
+bool UiOverlay::usingDejaVuFonts() const { return state_->fonts.usingDejaVu(); }
+
+void UiOverlay::State::Draw() {
+  ImGui::SetCurrentContext(context);
+  UISystem& ui = world->GetSystem<UISystem>();
+  RenderSystem& render = world->GetSystem<RenderSystem>();
+  ui.Layout();
+
+  const glm::vec2 windowSize(window->windowSize());
+  const glm::vec2 screenSize = ui.screenSize();
+  if (windowSize.x <= 0.0f || windowSize.y <= 0.0f || screenSize.x <= 0.0f || screenSize.y <= 0.0f) return;
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(windowSize.x, windowSize.y);
+  io.DisplayFramebufferScale = ImVec2(screenSize.x / windowSize.x, screenSize.y / windowSize.y);
+  io.DeltaTime = std::max(world->time().unscaledDeltaTime, 1.0f / 1000.0f);
+
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  PaintContext paint;
+  paint.drawList = ImGui::GetBackgroundDrawList();
+  paint.fonts = &fonts;
+  paint.screenSize = screenSize;
+  paint.pixelsPerPoint = glm::vec2(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
+  if (const Camera* camera = render.mainCamera()) PaintWorldTexts(paint, ui, *camera);
+  PaintCanvases(paint, ui);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  FollowFocus(ui);
+}
+
+void UiOverlay::State::FollowFocus(const UISystem& ui) {
+  const InputField* field = ui.focusedField();
+  if (field && !textInputOn) {
+    SDL_StartTextInput();  // shows the on-screen keyboard where there is one
+    textInputOn = true;
+  } else if (!field && textInputOn) {
+    SDL_StopTextInput();
+    textInputOn = false;
+  }
+}
+
+void UiOverlay::State::HandleEvent(const SDL_Event& event) {
+  UISystem& ui = world->GetSystem<UISystem>();
+  if (!ui.focusedField()) return;
+  if (event.type == SDL_TEXTINPUT) {
+    ui.InsertText(event.text.text);
+  } else if (event.type == SDL_KEYDOWN) {
+    switch (event.key.keysym.sym) {
+      case SDLK_BACKSPACE: ui.DeleteBackward(); break;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: ui.SubmitEditing(); break;
+      case SDLK_ESCAPE: ui.CancelEditing(); break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// Draws the world's UI into a window with Dear ImGui, as an overlay of the render system (after
+// the 3D pass, before screenshots and the swap): first the world texts, far ones first, then the
+// canvases in order. It also hands the window's keyboard text to the input field being edited
+// (typed characters, Backspace, Enter, Escape) and shows the on-screen keyboard while one is.
+//
+// Nothing the game can observe depends on it: layout, touches and editing are the UISystem's and
+// run the same without a window. Create it after the world and the window (with the window's GL
+// context current) and destroy it before either; it may go before the render system.
+
+#include <memory>
+
+namespace engine {
+
+class Window;
+class World;
+
+class UiOverlay {
+ public:
+  UiOverlay(World& world, Window& window);
+  ~UiOverlay();
+  UiOverlay(const UiOverlay&) = delete;
+  UiOverlay& operator=(const UiOverlay&) = delete;
+
+  bool usingDejaVuFonts() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// What the overlay's painters share for one frame: where to draw, how screen pixels map to
+// ImGui's coordinates, and the fonts. Internal to the UI piece.
+
+#include <imgui.h>
+#include <glm/glm.hpp>
+
+#include "engine/core/color.h"
+#include "engine/ui/ui_fonts.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine {
+
+class Camera;
+class UISystem;
+class Text;
+
+struct PaintContext {
+  ImDrawList* drawList = nullptr;
+  const UiFonts* fonts = nullptr;
+  glm::vec2 screenSize{0.0f};     // drawable pixels
+  glm::vec2 pixelsPerPoint{1.0f};  // drawable pixels per ImGui unit (window coordinate)
+
+  // Screen pixels (bottom-left origin) to ImGui coordinates (top-left origin, window units).
+  ImVec2 ToImGui(glm::vec2 screen) const {
+    return ImVec2(screen.x / pixelsPerPoint.x, (screenSize.y - screen.y) / pixelsPerPoint.y);
+  }
+  static ImU32 Colour(const Color& colour, float alphaScale = 1.0f) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(colour.r, colour.g, colour.b, colour.a * alphaScale));
+  }
+};
+
+// Draws every laid-out canvas object of `ui` (UISystem::Layout must have run this frame).
+void PaintCanvases(const PaintContext& context, const UISystem& ui);
+// Draws the world texts of `ui` through `camera`.
+void PaintWorldTexts(const PaintContext& context, const UISystem& ui, const Camera& camera);
+
+// Draws `text` in `screenBox` (pixels) at `pixelHeight` per line.
+void PaintScreenText(const PaintContext& context, const char* begin, const char* end, const UiRect& screenBox,
+                     float pixelHeight, const Color& colour, bool bold, float horizontal, float vertical, bool wrap);
+
+}  // namespace engine

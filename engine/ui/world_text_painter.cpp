@@ -1,0 +1,97 @@
+// Draws world texts glyph by glyph: each glyph's quad is placed on the text's plane in the world
+// and projected through the camera, so labels lying on a platform are seen in perspective.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <imgui_internal.h>
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_layout.h"
+#include "engine/ui/ui_paint.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/world_text.h"
+
+namespace engine {
+namespace {
+
+struct Plane {
+  glm::vec3 origin;
+  glm::vec3 xAxis;  // world units per text pixel, to the right
+  glm::vec3 yAxis;  // world units per text pixel, up
+};
+
+void PaintWorldText(const PaintContext& context, const Camera& camera, const WorldText& label, const Text& text) {
+  const Transform& transform = label.transform();
+  const glm::vec3 scale = transform.lossyScale();
+  const bool faceCamera = label.faceCamera;
+  const Transform& facing = faceCamera ? camera.transform() : transform;
+  const Plane plane{transform.position(), facing.right() * (label.unitsPerPixel * scale.x),
+                    facing.up() * (label.unitsPerPixel * scale.y)};
+
+  const glm::vec3 anchor = camera.WorldToScreenPoint(plane.origin);
+  if (anchor.z <= camera.nearClipPlane) return;  // behind the camera
+  // The font is chosen for the size the text shows at on screen.
+  const float focalPixels = context.screenSize.y / (2.0f * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
+  const float shownPixels = text.fontSize * glm::length(plane.yAxis) * focalPixels / anchor.z;
+  if (shownPixels < 1.0f) return;
+  ImFont* font = context.fonts->For(shownPixels, text.bold);
+
+  const RectTransform* rect = label.GetComponent<RectTransform>();
+  const UiRect box = rect ? rect->LocalRectFor(rect->sizeDelta) : UiRect{};
+  const TextAlignment alignment = text.alignmentValue();
+  const TextBlock block{text.text.c_str(), text.text.c_str() + text.text.size(), font, text.fontSize, box,
+                        HorizontalFraction(alignment), VerticalFraction(alignment), rect != nullptr};
+  const ImU32 colour = PaintContext::Colour(text.color);
+  const float glyphScale = text.fontSize / font->FontSize;
+
+  auto project = [&](float x, float y, bool& visible) {
+    const glm::vec3 screen = camera.WorldToScreenPoint(plane.origin + plane.xAxis * x + plane.yAxis * y);
+    visible = visible && screen.z > camera.nearClipPlane;
+    return context.ToImGui(glm::vec2(screen));
+  };
+  LayOutLines(block, [&](const char* begin, const char* end, ImVec2 topLeft) {
+    float pen = topLeft.x;
+    while (begin < end) {
+      unsigned int codepoint = 0;
+      const int bytes = ImTextCharFromUtf8(&codepoint, begin, end);
+      begin += bytes > 0 ? bytes : 1;
+      const ImFontGlyph* glyph = font->FindGlyph(static_cast<ImWchar>(codepoint));
+      if (!glyph) continue;
+      if (glyph->Visible) {
+        const float x0 = pen + glyph->X0 * glyphScale, x1 = pen + glyph->X1 * glyphScale;
+        const float y0 = topLeft.y - glyph->Y0 * glyphScale, y1 = topLeft.y - glyph->Y1 * glyphScale;
+        bool visible = true;
+        const ImVec2 a = project(x0, y0, visible), b = project(x1, y0, visible);
+        const ImVec2 c = project(x1, y1, visible), d = project(x0, y1, visible);
+        if (visible) {
+          context.drawList->PrimReserve(6, 4);
+          context.drawList->PrimQuadUV(a, b, c, d, ImVec2(glyph->U0, glyph->V0), ImVec2(glyph->U1, glyph->V0),
+                                       ImVec2(glyph->U1, glyph->V1), ImVec2(glyph->U0, glyph->V1), colour);
+        }
+      }
+      pen += glyph->AdvanceX * glyphScale;
+    }
+  });
+}
+
+}  // namespace
+
+void PaintWorldTexts(const PaintContext& context, const UISystem& ui, const Camera& camera) {
+  // Far labels first, so nearer ones are drawn over them. The list is reused from frame to frame.
+  static thread_local std::vector<std::pair<float, const WorldText*>> order;
+  order.clear();
+  const glm::vec3 eye = camera.transform().position();
+  for (const WorldText* label : ui.worldTexts())
+    order.emplace_back(glm::distance(eye, label->transform().position()), label);
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [distance, label] : order) {
+    const Text* text = label->GetComponent<Text>();
+    if (text && text->enabled() && !text->text.empty() && text->color.a > 0.0f) PaintWorldText(context, camera, *label, *text);
+  }
+}
+
+}  // namespace engine

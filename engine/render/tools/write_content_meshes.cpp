@@ -70,7 +70,12 @@ int main(int argc, char** argv) {
   }
   const std::string folder = std::string(argv[1]) + "/meshes/";
   try {
+    // The standard shapes, at the sizes scenes expect: 1-unit cube and sphere, a cylinder of
+    // radius 0.5 and height 2 (along y), a 10 x 10 plane.
     engine::SaveGltfMesh(*engine::CreateCubeMesh(), folder + "cube.gltf");
+    engine::SaveGltfMesh(*engine::CreateCylinderMesh(), folder + "cylinder.gltf");
+    engine::SaveGltfMesh(*engine::CreateSphereMesh(), folder + "sphere.gltf");
+    engine::SaveGltfMesh(*engine::CreatePlaneMesh(), folder + "plane.gltf");
     engine::SaveGltfMesh(Robot(), folder + "robot.gltf");
     engine::SaveGltfMesh(Snowman(), folder + "snowman.gltf");
   } catch (const std::exception& error) {

@@ -52,7 +52,8 @@ TEST(Gltf, WhatIsWrittenReadsBackTheSame) {
 
 TEST(Gltf, ContentModelsLoadThroughTheAssetLoader) {
   render_test::RegisterOnce();
-  for (const char* path : {"meshes/cube.gltf", "meshes/robot.gltf", "meshes/snowman.gltf"}) {
+  for (const char* path : {"meshes/cube.gltf", "meshes/cylinder.gltf", "meshes/sphere.gltf", "meshes/plane.gltf",
+                           "meshes/robot.gltf", "meshes/snowman.gltf"}) {
     const auto mesh = engine::Assets::Load<engine::Mesh>(path);
     ASSERT_NE(mesh, nullptr);
     EXPECT_GT(mesh->triangleCount(), 0u) << path;

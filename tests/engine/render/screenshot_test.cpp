@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <GL/gl.h>
 #include <stb_image.h>
+
+#include "engine/core/log.h"
 
 #include "engine/render/primitives.h"
 #include "engine/window/window.h"
@@ -149,12 +152,41 @@ TEST_F(OffscreenScene, PortionShaderDrawsOnlyTheBandAroundOrigin) {
   EXPECT_EQ(frame.CountInRows(0, bandLow - 12, colourful), 0);
 }
 
-TEST_F(OffscreenScene, OverlaysRunAfterTheScenePassBeforeTheScreenshot) {
+// The UI draws in an overlay: what it draws is in the screenshot of the same frame.
+TEST_F(OffscreenScene, OverlaysDrawBeforeTheScreenshotAndEveryNthFrameIsWritten) {
   AddGroundCameraAndSun();
-  std::vector<std::string> order;
-  render->AddOverlay([&] { order.push_back("overlay"); });
-  world->Frame();
-  EXPECT_EQ(order, std::vector<std::string>{"overlay"});
+  render->AddOverlay([] {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 20, 20);
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  });
+  const auto folder = std::filesystem::temp_directory_path() / "slicerun_render_frames";
+  std::filesystem::remove_all(folder);
+  render->SetScreenshotEveryFrame(folder.string(), 2);
+  world->Frames(5);
+  EXPECT_EQ(render->screenshotsWritten(),
+            (std::vector<std::string>{(folder / "frame_000002.png").string(), (folder / "frame_000004.png").string()}));
+  int width = 0, height = 0, channels = 0;
+  unsigned char* image = stbi_load((folder / "frame_000004.png").c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(image, nullptr);
+  const std::size_t bottomLeft = (static_cast<std::size_t>(height - 5) * width + 5) * 4;
+  EXPECT_EQ(glm::ivec3(image[bottomLeft], image[bottomLeft + 1], image[bottomLeft + 2]), glm::ivec3(255, 0, 255));
+  stbi_image_free(image);
+}
+
+TEST(HeadlessScreenshots, AreRefusedWithOneLogLine) {
+  RegisterOnce();
+  engine::RecordingLog log;
+  engine::World world;
+  auto& render = world.GetSystem<engine::RenderSystem>();
+  render.RequestScreenshot((std::filesystem::temp_directory_path() / "slicerun_never.png").string());
+  render.SetScreenshotEveryFrame(std::filesystem::temp_directory_path().string(), 1);
+  world.Frames(3);
+  EXPECT_TRUE(render.screenshotsWritten().empty());
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("Screenshots need a window"));
 }
 
 }  // namespace

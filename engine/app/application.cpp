@@ -9,9 +9,17 @@
 namespace engine {
 namespace {
 constexpr double kWindowedFramePeriod = 1.0 / 60.0;
+Application*& CurrentApplication() {
+  static Application* current = nullptr;
+  return current;
 }
+}  // namespace
 
-Application::Application(AppOptions options) : options_(std::move(options)), world_(std::make_unique<World>()) {
+Application* Application::Current() { return CurrentApplication(); }
+
+Application::Application(AppOptions options)
+    : options_(std::move(options)), world_(std::make_unique<World>()), previous_(CurrentApplication()) {
+  CurrentApplication() = this;
   if (!options_.dataDirectory.empty()) SetDataDirectory(options_.dataDirectory);
   world_->SetFixedFrameTime(options_.FixedFrameTime());
 }
@@ -20,6 +28,7 @@ Application::~Application() {
   // The World's objects may still hold window resources (GL buffers): free them first.
   world_.reset();
   platform_.reset();
+  if (CurrentApplication() == this) CurrentApplication() = previous_;
 }
 
 void Application::SetPlatform(std::unique_ptr<AppPlatform> platform) { platform_ = std::move(platform); }

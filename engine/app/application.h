@@ -34,6 +34,10 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
+  // The running program, for game code that reads the options or ends the run (null in tests
+  // that build a World without an Application).
+  static Application* Current();
+
   const AppOptions& options() const { return options_; }
   World& world() { return *world_; }
 
@@ -54,6 +58,7 @@ class Application {
   std::unique_ptr<World> world_;
   std::optional<int> quitCode_;
   long long framesRun_ = 0;
+  Application* previous_ = nullptr;
 };
 
 }  // namespace engine

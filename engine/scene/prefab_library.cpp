@@ -1,9 +1,12 @@
 #include "engine/scene/prefab_library.h"
 
+#include "engine/scene/prefab_instance.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_file.h"
 
 namespace engine {
+
+PrefabLibrary::PrefabLibrary(World& world) : world_(world) { RegisterSceneTypes(TypeRegistry::Global()); }
 
 GameObject* PrefabLibrary::Find(const std::string& path) const {
   auto found = templates_.find(path);

@@ -14,7 +14,8 @@ namespace engine {
 
 class PrefabLibrary : public WorldSystem {
  public:
-  explicit PrefabLibrary(World& world) : world_(world) {}
+  // Registers the scene module's types (templates carry a PrefabInstance, which copies need).
+  explicit PrefabLibrary(World& world);
 
   // How a file uses a prefab: a copy of it (an instance entry) or a reference to the template (a
   // field). A prefab may refer to itself through a field, but may not contain a copy of itself.

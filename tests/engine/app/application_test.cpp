@@ -16,10 +16,9 @@ struct PauseProbe : engine::Component {
 };
 
 struct Quitter : engine::Component {
-  static inline engine::Application* application = nullptr;
   int updates = 0;
   void Update() override {
-    if (++updates == 5) application->Quit(3);
+    if (++updates == 5) engine::Application::Current()->Quit(3);
   }
 };
 
@@ -56,7 +55,6 @@ TEST_F(ApplicationRun, TheSampleSceneRunsHeadlessForThreeHundredFixedFrames) {
 
 TEST_F(ApplicationRun, QuitEndsTheRunAfterTheFrameWithItsCodeAndErrorsGiveOne) {
   engine::Application application(engine::ParseCommandLine({"--headless", "--fixed-dt", "0.1"}));
-  Quitter::application = &application;
   application.world().CreateObject("Quitter")->AddComponent<Quitter>();
   EXPECT_EQ(application.Run(), 3);
   EXPECT_EQ(application.framesRun(), 5);

@@ -1,0 +1,83 @@
+#pragma once
+// The game controller of the play scene: the level counter, the life of a level (starting,
+// playing, won, lost), the two level notifications, the end-of-level UI (caption, status text,
+// retry and next buttons) and the confetti after a win.
+//
+// Other components find it by type and read `started`, `gameOver`, `gameWon`, `gameLost` and
+// `currentLevel`, or subscribe to `levelStartedEvent` / `levelOverEvent` when they are enabled
+// (handlers run synchronously, in subscription order, inside the raising call). Winning and
+// losing are decided elsewhere and arrive as GameWon / GameFailed.
+//
+// Timing: Awake reads the stored counter; Start (before the first frame) takes the AudioManager
+// and starts the first level. "StartGameDelay" (0.5 s after a level start) and "EnableNextButton"
+// (1.5 s after a win) are delayed calls by name; "PlayConfetti" is a routine registered by name
+// so the camera can start it. The counter is written to the stored setting "CurrentLevel" only
+// when the app is paused or resumed (a normal quit counts as a pause).
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+#include "engine/ui/text.h"
+#include "presentation/audio_manager.h"
+
+namespace flow {
+
+class GameManager : public engine::Component {
+ public:
+  static constexpr const char* kLevelKey = "CurrentLevel";
+  static constexpr int kConfettiCount = 4;
+
+  int currentLevel = 1;  // counted from 1
+  bool started = false;  // player input is accepted
+  bool gameOver = false;
+  bool gameWon = false;
+  bool gameLost = false;
+  int score = 0;  // ball-sorting mode: balls still to be sorted
+
+  engine::Event<> levelStartedEvent;
+  engine::Event<bool> levelOverEvent;  // argument: won
+
+  // Set in the scene.
+  engine::Handle<engine::Text> levelText;
+  engine::Handle<engine::Text> scoreText;
+  engine::Handle<engine::Text> statusText;
+  engine::Handle<engine::Text> gameStatusText;
+  engine::ObjectRef retryButton;
+  engine::ObjectRef nextButton;
+  engine::ObjectRef instructionTextObj;
+  std::vector<engine::ObjectRef> confList;  // confetti templates, one per confetti position
+
+  std::vector<glm::vec3> confettiPositions;  // world positions of the current win's confetti
+  engine::ObjectRef confParent;              // holder of the last win's confetti, or none
+  engine::Handle<presentation::AudioManager> am;
+  engine::ObjectRef currentLevelTransform;   // holder of the loaded level template (level loader)
+
+  void Awake() override;
+  void Start() override;
+  void OnApplicationPause(bool paused) override;
+
+  void OnLevelStarted();
+  void GameWon();
+  // `remark` says why ("INCOMPLETE", "WRONG SIDE", "Fell Down!"); it is not shown.
+  void GameFailed(const std::string& remark);
+  void DecrementBallCount();
+  void Retry();
+  void NextLevel();
+  void JumpPreviousLevel();
+  void JumpNextLevel();
+  // Reloads the active scene at the end of the frame; the new controller reads the stored counter.
+  void Restart();
+  engine::Routine PlayConfetti();
+  void CalculateConfettiPositions();
+  void StartGameDelay();
+  void EnableNextButton();
+};
+
+}  // namespace flow

@@ -1,0 +1,17 @@
+#include "flow/load_game.h"
+
+#include "engine/core/world.h"
+#include "engine/scene/scene_manager.h"
+
+namespace flow {
+
+void LoadGame::Start() { StartRoutine("LoadNextScene", LoadNextScene(kPlaySceneIndex)); }
+
+engine::Routine LoadGame::LoadNextScene(int buildIndex) {
+  co_await engine::WaitSeconds(1.0f);
+  auto operation = world().GetSystem<engine::SceneManager>().LoadSceneAsync(buildIndex);
+  // The switch unloads this scene and with it this routine; until then, look once a frame.
+  while (!operation->isDone()) co_await engine::NextFrame();
+}
+
+}  // namespace flow

@@ -1,0 +1,20 @@
+#pragma once
+// The boot scene's loader: one second after the scene starts it loads the play scene (build
+// index 1) in the background; the scene manager switches to it when the load is done.
+
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
+
+namespace flow {
+
+class LoadGame : public engine::Component {
+ public:
+  static constexpr int kPlaySceneIndex = 1;
+
+  void Start() override;
+  // The routine "LoadNextScene": waits 1 s of scaled time, starts the background load of
+  // `buildIndex`, then checks once per frame until it is done.
+  engine::Routine LoadNextScene(int buildIndex);
+};
+
+}  // namespace flow

@@ -3,11 +3,25 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <cstring>
 #include <string>
 
-#include "slicing/mesh_utils.h"
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "slicing/slice_error.h"
 #include "slicing/vector_rules.h"
+
+// How the cut is made fast while computing exactly what the rules say, float for float:
+// - vertices are classified in one pass that copies each to its side through a table of the two
+//   destinations (no branch on the side);
+// - whole triangles (nearly all) run in a tight loop that only numbers and measures them;
+// - crossing triangles get their indices at once and their geometry afterwards, four at a time
+//   (the same float operations per lane as the scalar rules), written straight into room made
+//   beforehand; the areas are summed at the end in the order the triangles were added;
+// - the chain ordering compares four start points at once.
+// tests/slicing/property_test.cpp checks the results bit for bit against a literal rendering.
 
 namespace slicing {
 
@@ -16,6 +30,13 @@ MeshCutter::MeshCutter(int initialArraySize)
   const auto size = static_cast<std::size_t>(initialArraySize > 0 ? initialArraySize : 0);
   addedPairs_.reserve(size);
   corners_.reserve(size);
+  crossings_.reserve(size);
+  code_.reserve(size);
+  posAreas_.reserve(size);
+  negAreas_.reserve(size);
+  reorderScratch_.x.reserve(size);
+  reorderScratch_.y.reserve(size);
+  reorderScratch_.z.reserve(size);
 }
 
 bool MeshCutter::SliceMesh(const engine::Mesh& mesh, const Plane& slice) {
@@ -62,20 +83,16 @@ bool MeshCutter::SliceMesh(const SourceMesh& mesh, const Plane& slice) {
   return true;
 }
 
-// Every source vertex, in index order, is copied to the side its signed distance puts it on. The
-// copy goes through a table of the two destinations so that the unpredictable side costs no
-// branch; both vertex maps get an entry for every source index (-1 on the other side).
 void MeshCutter::ClassifyVertices(const Plane& slice) {
   const std::size_t count = ogVertices_.size();
   const std::size_t usable = std::min({count, ogNormals_.size(), ogUvs_.size()});
   TempMesh& pos = positiveMesh_;
   TempMesh& neg = negativeMesh_;
-  pos.vertices.reserve(count);
-  pos.normals.reserve(count);
-  pos.uvs.reserve(count);
-  neg.vertices.reserve(count);
-  neg.normals.reserve(count);
-  neg.uvs.reserve(count);
+  for (TempMesh* m : {&pos, &neg}) {
+    m->vertices.reserve(count);
+    m->normals.reserve(count);
+    m->uvs.reserve(count);
+  }
   std::int32_t* const posMap = pos.vMapping.PrepareDense(count);
   std::int32_t* const negMap = neg.vMapping.PrepareDense(count);
 
@@ -87,37 +104,209 @@ void MeshCutter::ClassifyVertices(const Plane& slice) {
   const glm::vec2* const uvs = ogUvs_.data();
   const float nx = slice.normal.x, ny = slice.normal.y, nz = slice.normal.z, d = slice.distance;
 
-  std::int32_t counts[2] = {0, 0};  // negative, positive
+  // code_[i]: the new index of vertex i, as is on the positive side and complemented (negative) on
+  // the negative side, so that the triangle loop reads one map.
+  std::int32_t* const code = code_.PrepareDense(count);
+  const auto vBase0 = reinterpret_cast<std::uintptr_t>(vOut[0]), vDelta = reinterpret_cast<std::uintptr_t>(vOut[1]) - vBase0;
+  const auto nBase0 = reinterpret_cast<std::uintptr_t>(nOut[0]), nDelta = reinterpret_cast<std::uintptr_t>(nOut[1]) - nBase0;
+  const auto uBase0 = reinterpret_cast<std::uintptr_t>(uOut[0]), uDelta = reinterpret_cast<std::uintptr_t>(uOut[1]) - uBase0;
+  std::int32_t positives = 0, negatives = 0;
   for (std::size_t i = 0; i < usable; ++i) {
     const glm::vec3 p = positions[i];
-    const int side = (nx * p.x + ny * p.y + nz * p.z + d) >= 0.0f;  // NaN counts as negative
-    const std::int32_t index = counts[side];
-    posMap[i] = side ? index : VertexMap::kNone;
-    negMap[i] = side ? VertexMap::kNone : index;
-    vOut[side][index] = p;
-    nOut[side][index] = normals[i];
-    uOut[side][index] = uvs[i];
-    counts[side] = index + 1;
+    // All ones on the positive side (NaN counts as negative), computed without a branch.
+    const std::int32_t side = -static_cast<std::int32_t>((nx * p.x + ny * p.y + nz * p.z + d) >= 0.0f);
+    const std::int32_t index = negatives ^ ((positives ^ negatives) & side);
+    posMap[i] = index | ~side;
+    negMap[i] = index | side;
+    code[i] = index ^ ~side;
+    const auto pick = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(side));
+    const auto at = static_cast<std::uintptr_t>(index);
+    reinterpret_cast<glm::vec3*>(vBase0 + (vDelta & pick))[at] = p;
+    reinterpret_cast<glm::vec3*>(nBase0 + (nDelta & pick))[at] = normals[i];
+    reinterpret_cast<glm::vec2*>(uBase0 + (uDelta & pick))[at] = uvs[i];
+    positives -= side;
+    negatives += 1 + side;
   }
-  for (std::size_t i = usable; i < count; ++i) posMap[i] = negMap[i] = VertexMap::kNone;
-  for (TempMesh* mesh : {&neg, &pos}) {
-    const std::size_t n = static_cast<std::size_t>(counts[mesh == &pos]);
-    mesh->vertices.CommitSize(n);
-    mesh->normals.CommitSize(n);
-    mesh->uvs.CommitSize(n);
-  }
+  for (std::size_t i = usable; i < count; ++i) posMap[i] = negMap[i] = code[i] = VertexMap::kNone;
+  const auto commit = [](TempMesh& m, std::int32_t n) {
+    m.vertices.CommitSize(static_cast<std::size_t>(n));
+    m.normals.CommitSize(static_cast<std::size_t>(n));
+    m.uvs.CommitSize(static_cast<std::size_t>(n));
+  };
+  commit(pos, positives);
+  commit(neg, negatives);
   if (usable < count) {
     // The source lacks a normal or texture coordinate for this vertex: copying it fails there.
-    const glm::vec3 p = positions[usable];
-    TempMesh& side = slice.GetDistanceToPoint(p) >= 0.0f ? pos : neg;
+    TempMesh& side = slice.GetDistanceToPoint(positions[usable]) >= 0.0f ? pos : neg;
     side.AddVertex(ogVertices_, ogNormals_, ogUvs_, static_cast<int>(usable));
   }
 }
 
-// Every source triangle in order. Whole triangles (nearly all of them) are handled inline: their
-// indices go through the maps into both outputs and only the side they belong to keeps them, which
-// keeps the loop free of unpredictable branches; a crossing triangle goes to TrianglePlaneIntersect.
-// Both triangle lists always have room for three more indices per remaining source triangle.
+namespace {
+
+struct EdgeCrossing {
+  float x, y, z, u, v;
+};
+
+// Intersections::Intersect on plain values; returns the error message or nullptr.
+inline const char* CrossEdge(float nx, float ny, float nz, float d, const glm::vec3& first, const glm::vec3& second,
+                             const glm::vec2& uv1, const glm::vec2& uv2, EdgeCrossing& out) {
+  const float ex = second.x - first.x, ey = second.y - first.y, ez = second.z - first.z;
+  const float len = std::sqrt(ex * ex + ey * ey + ez * ez);
+  float dx = 0.0f, dy = 0.0f, dz = 0.0f;
+  if (len > 1e-5f) {
+    dx = ex / len;
+    dy = ey / len;
+    dz = ez / len;
+  }
+  const float w = nx * dx + ny * dy + nz * dz;
+  if (w == 0.0f) return kErrWrongDirection;
+  const float s = (-(nx * first.x + ny * first.y + nz * first.z) - d) / w;
+  if (!(s > 0.0f)) return kErrWrongDirection;
+  if (s > len) return kErrOutsideLine;
+  out.x = first.x + dx * s;
+  out.y = first.y + dy * s;
+  out.z = first.z + dz * s;
+  const float r = std::clamp(s / len, 0.0f, 1.0f);
+  out.u = uv1.x + (uv2.x - uv1.x) * r;
+  out.v = uv1.y + (uv2.y - uv1.y) * r;
+  return nullptr;
+}
+
+inline glm::vec3 FlatNormal(const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3) {
+  // Normalize(Cross(p2 - p1, p3 - p2))
+  return Normalize(Cross(glm::vec3(p2.x - p1.x, p2.y - p1.y, p2.z - p1.z), glm::vec3(p3.x - p2.x, p3.y - p2.y, p3.z - p2.z)));
+}
+
+// Appends vertices to a result whose room was made beforehand.
+struct VertexWriter {
+  glm::vec3* v;
+  glm::vec3* n;
+  glm::vec2* uv;
+  std::int32_t count;
+  std::int32_t Add(const glm::vec3& p, const glm::vec3& normal, const glm::vec2& t) {
+    v[count] = p;
+    n[count] = normal;
+    uv[count] = t;
+    return count++;
+  }
+};
+
+VertexWriter WriterFor(TempMesh& m, std::size_t extra) {
+  const std::size_t size = m.vertices.size();
+  m.vertices.reserve(size + extra);
+  m.normals.reserve(size + extra);
+  m.uvs.reserve(size + extra);
+  return {m.vertices.data(), m.normals.data(), m.uvs.data(), static_cast<std::int32_t>(size)};
+}
+
+void CommitVertices(TempMesh& m, std::size_t n) {
+  m.vertices.CommitSize(n);
+  m.normals.CommitSize(n);
+  m.uvs.CommitSize(n);
+}
+
+void Commit(TempMesh& m, const VertexWriter& w) { CommitVertices(m, static_cast<std::size_t>(w.count)); }
+
+// Makes room in `list` for `size + extra` values, returning its (possibly moved) storage.
+template <typename T>
+T* Room(PodList<T>& list, std::size_t size, std::size_t extra) {
+  if (size + extra > list.capacity()) {
+    list.CommitSize(size);
+    list.reserve(size + extra);
+  }
+  return list.data();
+}
+
+}  // namespace
+
+namespace {
+
+// The state of the index pass over whole triangles.
+struct IndexRun {
+  const int* tris;
+  const glm::vec3* positions;
+  const std::int32_t* code;  // new index on the positive side, complemented on the negative side
+  std::int32_t* posOut;
+  std::int32_t* negOut;
+  float* posAreaOut;
+  float* negAreaOut;
+  std::size_t posTriangles, negTriangles;  // triangles (not indices) in each list
+  std::uint32_t vertexCount;
+};
+
+// Whole triangles from k on, until a crossing or broken one (returned) or the end: indices through
+// the map of their side, area into their side's sequence (slot = triangle number, since every
+// triangle of a result has one area). Source meshes are spatially coherent, so the side branch is
+// well predicted.
+[[gnu::noinline]] std::size_t RunWholeTriangles(IndexRun& run, std::size_t k, std::size_t end) {
+  const int* t = run.tris + 3 * k;
+  const int* const tEnd = run.tris + 3 * end;
+  const glm::vec3* const P = run.positions;
+  const std::int32_t* const code = run.code;
+  std::int32_t* const posOut = run.posOut;
+  std::int32_t* const negOut = run.negOut;
+  float* const posAreaOut = run.posAreaOut;
+  float* const negAreaOut = run.negAreaOut;
+  std::size_t posN = run.posTriangles, negN = run.negTriangles;
+  const std::uint32_t vertexCount = run.vertexCount;
+#if defined(__SSE2__)
+  // 16-byte loads of a position read one float past it: the last vertex takes the scalar path.
+  const std::uint32_t vectorLimit = vertexCount - 1;
+#endif
+  for (; t != tEnd; t += 3) {
+    const auto t0 = static_cast<std::uint32_t>(t[0]), t1 = static_cast<std::uint32_t>(t[1]),
+               t2 = static_cast<std::uint32_t>(t[2]);
+    const std::uint32_t top = std::max(t0, std::max(t1, t2));
+    if (top >= vertexCount) [[unlikely]] break;
+    const std::int32_t c0 = code[t0], c1 = code[t1], c2 = code[t2];
+    const std::int32_t all = c0 & c1 & c2, any = c0 | c1 | c2;
+    if ((all ^ any) < 0) [[unlikely]] break;  // corners on both sides: a crossing
+    float area;
+#if defined(__SSE2__)
+    if (top < vectorLimit) [[likely]] {
+      // TriangleArea with the three coordinates in one register, the same operations per lane.
+      const __m128 A = _mm_loadu_ps(&P[t0].x), B = _mm_loadu_ps(&P[t1].x), C = _mm_loadu_ps(&P[t2].x);
+      const __m128 a = _mm_sub_ps(C, A), b = _mm_sub_ps(B, A);
+      const __m128 ayzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1)), bzxy = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
+      const __m128 azxy = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2)), byzx = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+      const __m128 c = _mm_sub_ps(_mm_mul_ps(ayzx, bzxy), _mm_mul_ps(azxy, byzx));
+      const __m128 cc = _mm_mul_ps(c, c);
+      const __m128 c2v = _mm_add_ss(_mm_add_ss(cc, _mm_shuffle_ps(cc, cc, _MM_SHUFFLE(1, 1, 1, 1))),
+                                    _mm_movehl_ps(cc, cc));
+      const float sq = _mm_cvtss_f32(c2v);
+      area = sq < 1e-29f ? TriangleArea(P[t0], P[t1], P[t2]) : 0.5f * _mm_cvtss_f32(_mm_sqrt_ss(c2v));
+    } else {
+      area = TriangleArea(P[t0], P[t1], P[t2]);
+    }
+#else
+    area = TriangleArea(P[t0], P[t1], P[t2]);
+#endif
+    if (all >= 0) {
+      std::int32_t* o = posOut + 3 * posN;
+      o[0] = c0, o[1] = c1, o[2] = c2;
+      posAreaOut[posN++] = area;
+    } else {
+      std::int32_t* o = negOut + 3 * negN;
+      o[0] = ~c0, o[1] = ~c1, o[2] = ~c2;
+      negAreaOut[negN++] = area;
+    }
+  }
+  run.posTriangles = posN;
+  run.negTriangles = negN;
+  return static_cast<std::size_t>(t - run.tris) / 3;
+}
+
+}  // namespace
+
+// The triangle loop, in three passes that together do what TrianglePlaneIntersect does for each
+// source triangle in order:
+// 1. indices: whole triangles go through the maps into both outputs and only their side keeps
+//    them (no unpredictable branch); a crossing triangle gets its three triangles' indices at once
+//    (its new vertices are numbered by the running vertex counts) and is recorded;
+// 2. geometry: the recorded crossings are computed one after another, independent of each other;
+// 3. areas: each result's triangle areas, kept in the order the triangles were added, are summed
+//    in that order.
 void MeshCutter::CutTriangles(const Plane& slice) {
   TempMesh& pos = positiveMesh_;
   TempMesh& neg = negativeMesh_;
@@ -125,76 +314,345 @@ void MeshCutter::CutTriangles(const Plane& slice) {
   const std::size_t indexCount = ogTriangles_.size();
   const std::size_t triangleCount = indexCount / 3;
   const auto vertexCount = static_cast<std::uint32_t>(ogVertices_.size());
-  const glm::vec3* const positions = ogVertices_.data();
   const std::int32_t* const posMap = pos.vMapping.data();
   const std::int32_t* const negMap = neg.vMapping.data();
 
-  pos.triangles.reserve(pos.triangles.size() + 3 * triangleCount);
-  neg.triangles.reserve(neg.triangles.size() + 3 * triangleCount);
-  std::int32_t* posOut = pos.triangles.data();
-  std::int32_t* negOut = neg.triangles.data();
-  std::size_t posCount = pos.triangles.size();
-  std::size_t negCount = neg.triangles.size();
-  float posArea = pos.surfacearea;
-  float negArea = neg.surfacearea;
+  // Room: three indices and one area per remaining triangle on each side, plus what crossings add.
+  std::size_t posCount = pos.triangles.size(), negCount = neg.triangles.size();
+  std::size_t posAreaCount = 0, negAreaCount = 0;
+  std::int32_t* posOut = Room(pos.triangles, posCount, 3 * triangleCount);
+  std::int32_t* negOut = Room(neg.triangles, negCount, 3 * triangleCount);
+  float* posAreaOut = Room(posAreas_, 0, triangleCount);
+  float* negAreaOut = Room(negAreas_, 0, triangleCount);
+  crossings_.clear();
+  std::int32_t posVertices = static_cast<std::int32_t>(pos.vertices.size());
+  std::int32_t negVertices = static_cast<std::int32_t>(neg.vertices.size());
 
-  for (std::size_t k = 0; k < triangleCount; ++k) {
+  std::size_t k = 0;
+  bool broken = false;
+  IndexRun run{tris, ogVertices_.data(), code_.data(), posOut, negOut, posAreaOut, negAreaOut, 0, 0, vertexCount};
+  for (;; ++k) {
+    run.posOut = posOut, run.negOut = negOut, run.posAreaOut = posAreaOut, run.negAreaOut = negAreaOut;
+    run.posTriangles = posCount / 3, run.negTriangles = negCount / 3;
+    k = RunWholeTriangles(run, k, triangleCount);
+    posCount = 3 * run.posTriangles, negCount = 3 * run.negTriangles;
+    posAreaCount = run.posTriangles, negAreaCount = run.negTriangles;
+    if (k == triangleCount) break;
     const int t0 = tris[3 * k], t1 = tris[3 * k + 1], t2 = tris[3 * k + 2];
-    bool whole = false;
-    bool allPositive = false;
-    std::int32_t a0 = 0, a1 = 0, a2 = 0, b0 = 0, b1 = 0, b2 = 0;
-    if ((static_cast<std::uint32_t>(t0) < vertexCount) & (static_cast<std::uint32_t>(t1) < vertexCount) &
-        (static_cast<std::uint32_t>(t2) < vertexCount)) [[likely]] {
-      a0 = posMap[t0], a1 = posMap[t1], a2 = posMap[t2];
-      const int positives = (a0 >= 0) + (a1 >= 0) + (a2 >= 0);
-      whole = positives == 0 || positives == 3;
-      allPositive = positives == 3;
-      b0 = negMap[t0], b1 = negMap[t1], b2 = negMap[t2];
+    if (!((static_cast<std::uint32_t>(t0) < vertexCount) & (static_cast<std::uint32_t>(t1) < vertexCount) &
+          (static_cast<std::uint32_t>(t2) < vertexCount))) {
+      broken = true;
+      break;
     }
-    if (whole) [[likely]] {
-      posOut[posCount] = a0;
-      posOut[posCount + 1] = a1;
-      posOut[posCount + 2] = a2;
-      negOut[negCount] = b0;
-      negOut[negCount + 1] = b1;
-      negOut[negCount + 2] = b2;
-      posCount += allPositive ? 3 : 0;
-      negCount += allPositive ? 0 : 3;
-      const float area = TriangleArea(positions[t0], positions[t1], positions[t2]);
-      posArea += allPositive ? area : 0.0f;
-      negArea += allPositive ? 0.0f : area;
-      continue;
-    }
-    // A crossing triangle (or a broken index, which TrianglePlaneIntersect reports).
-    pos.triangles.CommitSize(posCount);
-    neg.triangles.CommitSize(negCount);
-    pos.surfacearea = posArea;
-    neg.surfacearea = negArea;
-    if (intersect_.TrianglePlaneIntersect(ogVertices_, ogUvs_, ogTriangles_, static_cast<int>(3 * k), slice, pos, neg,
-                                          intersectPair_)) {
-      addedPairs_.push_back(intersectPair_[0]);
-      addedPairs_.push_back(intersectPair_[1]);
-    }
+    const std::int32_t a0 = posMap[t0], a1 = posMap[t1], a2 = posMap[t2];
+    // A crossing triangle: (L, Xn, Xp) on the lone corner's side, (P, Xp, N) and (N, Xp, Xn) on
+    // the other, in the source winding.
+    const bool p0 = a0 >= 0, p1 = a1 >= 0, p2 = a2 >= 0;
+    const int lone = p0 != p1 ? (p0 == p2 ? 1 : 0) : 2;
+    const int t[3] = {t0, t1, t2};
+    const int tL = t[lone], tP = t[(lone + 2) % 3], tN = t[(lone + 1) % 3];
+    const bool lonePositive = (lone == 0 ? p0 : lone == 1 ? p1 : p2);
     const std::size_t remaining = triangleCount - k - 1;
-    pos.triangles.reserve(pos.triangles.size() + 3 * remaining);
-    neg.triangles.reserve(neg.triangles.size() + 3 * remaining);
-    posOut = pos.triangles.data();
-    negOut = neg.triangles.data();
-    posCount = pos.triangles.size();
-    negCount = neg.triangles.size();
-    posArea = pos.surfacearea;
-    negArea = neg.surfacearea;
+    posOut = Room(pos.triangles, posCount, 6 + 3 * remaining);
+    negOut = Room(neg.triangles, negCount, 6 + 3 * remaining);
+    posAreaOut = Room(posAreas_, posAreaCount, 2 + remaining);
+    negAreaOut = Room(negAreas_, negAreaCount, 2 + remaining);
+    Crossing c;
+    c.triangle = static_cast<std::uint32_t>(k);
+    c.lone = static_cast<std::uint8_t>(lone);
+    c.lonePositive = lonePositive;
+    c.posTriangles = static_cast<std::uint32_t>(posCount);
+    c.negTriangles = static_cast<std::uint32_t>(negCount);
+    std::int32_t*& loneOut = lonePositive ? posOut : negOut;
+    std::int32_t*& otherOut = lonePositive ? negOut : posOut;
+    std::size_t& loneCount = lonePositive ? posCount : negCount;
+    std::size_t& otherCount = lonePositive ? negCount : posCount;
+    std::int32_t& loneVertices = lonePositive ? posVertices : negVertices;
+    std::int32_t& otherVertices = lonePositive ? negVertices : posVertices;
+    const std::int32_t* loneMap = lonePositive ? posMap : negMap;
+    const std::int32_t* otherMap = lonePositive ? negMap : posMap;
+    c.loneVertex = loneVertices;
+    c.otherVertex = otherVertices;
+    std::int32_t* l = loneOut + loneCount;
+    l[0] = loneMap[tL];
+    l[1] = loneVertices;
+    l[2] = loneVertices + 1;
+    loneCount += 3;
+    loneVertices += 2;
+    std::int32_t* o = otherOut + otherCount;
+    o[0] = otherMap[tP];
+    o[1] = otherVertices;
+    o[2] = otherMap[tN];
+    o[3] = otherMap[tN];
+    o[4] = otherVertices + 1;
+    o[5] = otherVertices + 2;
+    otherCount += 6;
+    otherVertices += 3;
+    if (lonePositive) {
+      c.loneArea = static_cast<std::uint32_t>(posAreaCount++);
+      c.otherArea = static_cast<std::uint32_t>(negAreaCount);
+      negAreaCount += 2;
+    } else {
+      c.loneArea = static_cast<std::uint32_t>(negAreaCount++);
+      c.otherArea = static_cast<std::uint32_t>(posAreaCount);
+      posAreaCount += 2;
+    }
+    crossings_.push_back(c);
   }
   pos.triangles.CommitSize(posCount);
   neg.triangles.CommitSize(negCount);
-  pos.surfacearea = posArea;
-  neg.surfacearea = negArea;
+  posAreas_.CommitSize(posAreaCount);
+  negAreas_.CommitSize(negAreaCount);
 
-  if (indexCount % 3 != 0) {
-    // A trailing partial triangle: reading it fails as indexing past the list does.
-    intersect_.TrianglePlaneIntersect(ogVertices_, ogUvs_, ogTriangles_, static_cast<int>(3 * triangleCount), slice,
-                                      pos, neg, intersectPair_);
+  std::size_t failed = 0;
+  const char* error = nullptr;
+  if (!SplitCrossings(slice, crossings_.size(), failed, error)) {
+    Truncate(failed);
+    throw SliceError(error);
   }
+  SumAreas(posAreaCount, negAreaCount);
+
+  if (broken || indexCount % 3 != 0) {
+    // A broken index or a trailing partial triangle: reading it fails as indexing past the list
+    // does, with the triangles before it in place.
+    intersect_.TrianglePlaneIntersect(ogVertices_, ogUvs_, ogTriangles_, static_cast<int>(3 * k), slice, pos, neg,
+                                      intersectPair_);
+    throw std::out_of_range("Index was outside the bounds of the array");  // not reached
+  }
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// Four lanes of the scalar rules above, operation for operation.
+struct V4 {
+  __m128 x, y, z;
+};
+inline V4 Sub(const V4& a, const V4& b) { return {_mm_sub_ps(a.x, b.x), _mm_sub_ps(a.y, b.y), _mm_sub_ps(a.z, b.z)}; }
+inline __m128 SqrMag(const V4& a) {
+  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, a.x), _mm_mul_ps(a.y, a.y)), _mm_mul_ps(a.z, a.z));
+}
+inline V4 CrossV(const V4& a, const V4& b) {
+  return {_mm_sub_ps(_mm_mul_ps(a.y, b.z), _mm_mul_ps(a.z, b.y)), _mm_sub_ps(_mm_mul_ps(a.z, b.x), _mm_mul_ps(a.x, b.z)),
+          _mm_sub_ps(_mm_mul_ps(a.x, b.y), _mm_mul_ps(a.y, b.x))};
+}
+// v / |v| where |v| > 1e-5, else 0.
+inline V4 NormalizeV(const V4& v) {
+  const __m128 len = _mm_sqrt_ps(SqrMag(v));
+  const __m128 keep = _mm_cmpgt_ps(len, _mm_set1_ps(1e-5f));
+  return {_mm_and_ps(keep, _mm_div_ps(v.x, len)), _mm_and_ps(keep, _mm_div_ps(v.y, len)),
+          _mm_and_ps(keep, _mm_div_ps(v.z, len))};
+}
+inline V4 FlatNormalV(const V4& p1, const V4& p2, const V4& p3) { return NormalizeV(CrossV(Sub(p2, p1), Sub(p3, p2))); }
+// 0.5·|cross(C - A, B - A)|; `tiny` gets the lanes that need the degenerate guard.
+inline __m128 AreaV(const V4& A, const V4& B, const V4& C, int& tiny) {
+  const __m128 c2 = SqrMag(CrossV(Sub(C, A), Sub(B, A)));
+  tiny |= _mm_movemask_ps(_mm_cmplt_ps(c2, _mm_set1_ps(1e-29f)));
+  return _mm_mul_ps(_mm_set1_ps(0.5f), _mm_sqrt_ps(c2));
+}
+inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+struct EdgeV {
+  V4 point;
+  __m128 u, v;
+  int wrongDirection, outside;  // lane masks
+};
+inline EdgeV CrossEdgeV(const __m128 n[4], const V4& first, const V4& second, __m128 u1, __m128 v1, __m128 u2,
+                        __m128 v2) {
+  EdgeV out;
+  const V4 e = Sub(second, first);
+  const __m128 len = _mm_sqrt_ps(SqrMag(e));
+  const __m128 keep = _mm_cmpgt_ps(len, _mm_set1_ps(1e-5f));
+  const V4 dir = {_mm_and_ps(keep, _mm_div_ps(e.x, len)), _mm_and_ps(keep, _mm_div_ps(e.y, len)),
+                  _mm_and_ps(keep, _mm_div_ps(e.z, len))};
+  const __m128 w = _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], dir.x), _mm_mul_ps(n[1], dir.y)), _mm_mul_ps(n[2], dir.z));
+  const __m128 dot =
+      _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], first.x), _mm_mul_ps(n[1], first.y)), _mm_mul_ps(n[2], first.z));
+  const __m128 negDot = _mm_xor_ps(dot, _mm_set1_ps(-0.0f));
+  const __m128 s = _mm_div_ps(_mm_sub_ps(negDot, n[3]), w);
+  const __m128 zero = _mm_setzero_ps();
+  out.wrongDirection = _mm_movemask_ps(_mm_or_ps(_mm_cmpeq_ps(w, zero), _mm_cmpngt_ps(s, zero)));
+  out.outside = _mm_movemask_ps(_mm_cmpgt_ps(s, len));
+  out.point = {_mm_add_ps(first.x, _mm_mul_ps(dir.x, s)), _mm_add_ps(first.y, _mm_mul_ps(dir.y, s)),
+               _mm_add_ps(first.z, _mm_mul_ps(dir.z, s))};
+  // std::clamp(s / len, 0, 1)
+  __m128 r = _mm_div_ps(s, len);
+  const __m128 one = _mm_set1_ps(1.0f);
+  r = Select(_mm_cmplt_ps(r, zero), zero, Select(_mm_cmplt_ps(one, r), one, r));
+  out.u = _mm_add_ps(u1, _mm_mul_ps(_mm_sub_ps(u2, u1), r));
+  out.v = _mm_add_ps(v1, _mm_mul_ps(_mm_sub_ps(v2, v1), r));
+  return out;
+}
+
+inline glm::vec3 Lane(const V4& v, int lane) {
+  alignas(16) float x[4], y[4], z[4];
+  _mm_store_ps(x, v.x);
+  _mm_store_ps(y, v.y);
+  _mm_store_ps(z, v.z);
+  return {x[lane], y[lane], z[lane]};
+}
+
+}  // namespace
+#endif
+
+bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size_t& failed, const char*& error) {
+  TempMesh& pos = positiveMesh_;
+  TempMesh& neg = negativeMesh_;
+  // Room for the new vertices, numbered already by the index pass.
+  std::size_t posNew = 0, negNew = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    (crossings_[i].lonePositive ? posNew : negNew) += 2;
+    (crossings_[i].lonePositive ? negNew : posNew) += 3;
+  }
+  const std::size_t posBase = pos.vertices.size(), negBase = neg.vertices.size();
+  WriterFor(pos, posNew);
+  WriterFor(neg, negNew);
+  glm::vec3* const vOut[2] = {neg.vertices.data(), pos.vertices.data()};
+  glm::vec3* const nOut[2] = {neg.normals.data(), pos.normals.data()};
+  glm::vec2* const uOut[2] = {neg.uvs.data(), pos.uvs.data()};
+  float* const areaOut[2] = {negAreas_.data(), posAreas_.data()};
+  glm::vec3* const pairs = Room(addedPairs_, addedPairs_.size(), 2 * count) + addedPairs_.size();
+  const glm::vec3* const P = ogVertices_.data();
+  const glm::vec2* const U = ogUvs_.data();
+  const int* const tris = ogTriangles_.data();
+  const float nx = slice.normal.x, ny = slice.normal.y, nz = slice.normal.z, d = slice.distance;
+
+  // Writes crossing i's results.
+  auto write = [&](const Crossing& c, std::size_t i, const glm::vec3& Xp, const glm::vec3& Xn, const glm::vec2& uvp,
+                   const glm::vec2& uvn, const glm::vec3& n0, const glm::vec3& n1, const glm::vec3& n2, float area0,
+                   float area1, float area2) {
+    const int lone = c.lonePositive, other = !c.lonePositive;
+    glm::vec3* lv = vOut[lone] + c.loneVertex;
+    glm::vec3* ln = nOut[lone] + c.loneVertex;
+    glm::vec2* lu = uOut[lone] + c.loneVertex;
+    lv[0] = Xn, ln[0] = n0, lu[0] = uvn;  // (L, Xn, Xp)
+    lv[1] = Xp, ln[1] = n0, lu[1] = uvp;
+    areaOut[lone][c.loneArea] = area0;
+    glm::vec3* ov = vOut[other] + c.otherVertex;
+    glm::vec3* on = nOut[other] + c.otherVertex;
+    glm::vec2* ou = uOut[other] + c.otherVertex;
+    ov[0] = Xp, on[0] = n1, ou[0] = uvp;  // (P, Xp, N)
+    ov[1] = Xp, on[1] = n2, ou[1] = uvp;  // (N, Xp, Xn)
+    ov[2] = Xn, on[2] = n2, ou[2] = uvn;
+    areaOut[other][c.otherArea] = area1;
+    areaOut[other][c.otherArea + 1] = area2;
+    pairs[2 * i] = c.lonePositive ? Xp : Xn;
+    pairs[2 * i + 1] = c.lonePositive ? Xn : Xp;
+  };
+  // One crossing with the scalar rules; false with `error` set when it fails.
+  auto one = [&](std::size_t i) {
+    const Crossing& c = crossings_[i];
+    const int* t = tris + 3 * static_cast<std::size_t>(c.triangle);
+    const int tL = t[c.lone], tP = t[(c.lone + 2) % 3], tN = t[(c.lone + 1) % 3];
+    const glm::vec3 vL = P[tL], vP = P[tP], vN = P[tN];
+    EdgeCrossing xp{}, xn{};
+    error = CrossEdge(nx, ny, nz, d, vL, vP, U[tL], U[tP], xp);
+    if (!error) error = CrossEdge(nx, ny, nz, d, vL, vN, U[tL], U[tN], xn);
+    if (error) return false;
+    const glm::vec3 Xp(xp.x, xp.y, xp.z), Xn(xn.x, xn.y, xn.z);
+    write(c, i, Xp, Xn, glm::vec2(xp.u, xp.v), glm::vec2(xn.u, xn.v), FlatNormal(vL, Xn, Xp), FlatNormal(vP, Xp, vN),
+          FlatNormal(vN, Xp, Xn), TriangleArea(vL, Xn, Xp), TriangleArea(vP, Xp, vN), TriangleArea(vN, Xp, Xn));
+    return true;
+  };
+
+  std::size_t i = 0;
+  bool ok = true;
+#if defined(__SSE2__)
+  const std::uint32_t vertexCount = static_cast<std::uint32_t>(ogVertices_.size());
+  alignas(16) float lastPadded[4] = {0, 0, 0, 0};
+  if (vertexCount > 0) std::memcpy(lastPadded, &P[vertexCount - 1], sizeof(glm::vec3));
+  auto load = [&](int index) {
+    return static_cast<std::uint32_t>(index) == vertexCount - 1 ? _mm_load_ps(lastPadded) : _mm_loadu_ps(&P[index].x);
+  };
+  auto gather = [&](const int (&idx)[4]) {
+    __m128 a = load(idx[0]), b = load(idx[1]), c = load(idx[2]), e = load(idx[3]);
+    _MM_TRANSPOSE4_PS(a, b, c, e);
+    return V4{a, b, c};
+  };
+  const __m128 n4[4] = {_mm_set1_ps(nx), _mm_set1_ps(ny), _mm_set1_ps(nz), _mm_set1_ps(d)};
+  for (; i + 4 <= count; i += 4) {
+    int iL[4], iP[4], iN[4];
+    alignas(16) float uL[4], vL[4], uP[4], vP[4], uN[4], vN[4];
+    for (int q = 0; q < 4; ++q) {
+      const Crossing& c = crossings_[i + q];
+      const int* t = tris + 3 * static_cast<std::size_t>(c.triangle);
+      iL[q] = t[c.lone], iP[q] = t[(c.lone + 2) % 3], iN[q] = t[(c.lone + 1) % 3];
+      uL[q] = U[iL[q]].x, vL[q] = U[iL[q]].y;
+      uP[q] = U[iP[q]].x, vP[q] = U[iP[q]].y;
+      uN[q] = U[iN[q]].x, vN[q] = U[iN[q]].y;
+    }
+    const V4 L = gather(iL), Pv = gather(iP), N = gather(iN);
+    const EdgeV xp = CrossEdgeV(n4, L, Pv, _mm_load_ps(uL), _mm_load_ps(vL), _mm_load_ps(uP), _mm_load_ps(vP));
+    const EdgeV xn = CrossEdgeV(n4, L, N, _mm_load_ps(uL), _mm_load_ps(vL), _mm_load_ps(uN), _mm_load_ps(vN));
+    // Some crossing of these four fails: the scalar loop below takes them one by one and stops at
+    // the first that fails, in order.
+    if ((xp.wrongDirection | xp.outside | xn.wrongDirection | xn.outside) != 0) [[unlikely]] break;
+    const V4 n0 = FlatNormalV(L, xn.point, xp.point);
+    const V4 n1 = FlatNormalV(Pv, xp.point, N);
+    const V4 n2 = FlatNormalV(N, xp.point, xn.point);
+    int tiny = 0;
+    alignas(16) float a0[4], a1[4], a2[4];
+    _mm_store_ps(a0, AreaV(L, xn.point, xp.point, tiny));
+    _mm_store_ps(a1, AreaV(Pv, xp.point, N, tiny));
+    _mm_store_ps(a2, AreaV(N, xp.point, xn.point, tiny));
+    alignas(16) float pu[4], pv[4], nu[4], nv[4];
+    _mm_store_ps(pu, xp.u);
+    _mm_store_ps(pv, xp.v);
+    _mm_store_ps(nu, xn.u);
+    _mm_store_ps(nv, xn.v);
+    for (int q = 0; q < 4; ++q) {
+      const glm::vec3 Xp = Lane(xp.point, q), Xn = Lane(xn.point, q);
+      if (tiny & (1 << q)) [[unlikely]] {
+        const glm::vec3 l = P[iL[q]], p = P[iP[q]], n = P[iN[q]];
+        a0[q] = TriangleArea(l, Xn, Xp);
+        a1[q] = TriangleArea(p, Xp, n);
+        a2[q] = TriangleArea(n, Xp, Xn);
+      }
+      write(crossings_[i + q], i + q, Xp, Xn, glm::vec2(pu[q], pv[q]), glm::vec2(nu[q], nv[q]), Lane(n0, q),
+            Lane(n1, q), Lane(n2, q), a0[q], a1[q], a2[q]);
+    }
+  }
+#endif
+  for (; i < count; ++i) {
+    if (!one(i)) {
+      ok = false;
+      break;
+    }
+  }
+  CommitVertices(pos, posBase + posNew);
+  CommitVertices(neg, negBase + negNew);
+  addedPairs_.CommitSize(addedPairs_.size() + 2 * i);
+  failed = i;
+  return ok;
+}
+
+// The state the failing crossing leaves: the triangles before it in place, its own not added.
+void MeshCutter::Truncate(std::size_t split) {
+  const Crossing& c = crossings_[split];
+  TempMesh& loneSide = c.lonePositive ? positiveMesh_ : negativeMesh_;
+  TempMesh& otherSide = c.lonePositive ? negativeMesh_ : positiveMesh_;
+  CommitVertices(loneSide, static_cast<std::size_t>(c.loneVertex));
+  CommitVertices(otherSide, static_cast<std::size_t>(c.otherVertex));
+  positiveMesh_.triangles.CommitSize(c.posTriangles);
+  negativeMesh_.triangles.CommitSize(c.negTriangles);
+  const std::size_t loneAreas = c.loneArea, otherAreas = c.otherArea;
+  SumAreas(c.lonePositive ? loneAreas : otherAreas, c.lonePositive ? otherAreas : loneAreas);
+}
+
+void MeshCutter::SumAreas(std::size_t posAreas, std::size_t negAreas) {
+  float p = 0.0f, n = 0.0f;
+  const float* a = posAreas_.data();
+  const float* b = negAreas_.data();
+  const std::size_t both = std::min(posAreas, negAreas);
+  std::size_t i = 0;
+  for (; i < both; ++i) {  // two independent chains side by side
+    p += a[i];
+    n += b[i];
+  }
+  for (std::size_t j = i; j < posAreas; ++j) p += a[j];
+  for (std::size_t j = i; j < negAreas; ++j) n += b[j];
+  positiveMesh_.surfacearea = p;
+  negativeMesh_.surfacearea = n;
 }
 
 glm::vec3 MeshCutter::GetFirstVertex() const {
@@ -214,6 +672,7 @@ void MeshCutter::FindCorners(std::span<const glm::vec3> pairs, PodList<glm::vec3
     const glm::vec3& b = pairs[i + 1];
     return Normalize(glm::vec3(b.x - a.x, b.y - a.y, b.z - a.z));
   };
+  corners.reserve(count / 2);
   const glm::vec3 first = direction(0);
   glm::vec3 e1 = first;
   for (std::size_t i = 0; i < count; i += 2) {
@@ -241,16 +700,38 @@ void MeshCutter::AddTriangle(std::span<const glm::vec3> face, int t1, int t2, in
 }
 
 void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
-  MeshUtils::ReorderList(std::span<glm::vec3>(added.data(), added.size()));
+  MeshUtils::ReorderList(std::span<glm::vec3>(added.data(), added.size()), reorderScratch_);
   FindCorners(added, corners_);
   const int count = static_cast<int>(corners_.size());
   if (count < 2) throw SliceError(kErrTooFewCorners);
-  // Zig-zag strip walking in from both ends: (bwd, fwd, new).
-  const std::span<const glm::vec3> face = corners_;
+  // Zig-zag strip walking in from both ends: AddTriangle(face, bwd, fwd, new), written out so that
+  // the room for all k - 2 triangles is made once. The negative cap is the same triangle wound the
+  // other way; its area is the same float (its cross product is the exact negation).
+  const glm::vec3* const face = corners_.data();
+  const std::size_t capTriangles = count > 2 ? static_cast<std::size_t>(count - 2) : 0;
+  VertexWriter pw = WriterFor(positiveMesh_, 3 * capTriangles);
+  VertexWriter nw = WriterFor(negativeMesh_, 3 * capTriangles);
+  positiveMesh_.triangles.reserve(positiveMesh_.triangles.size() + 3 * capTriangles);
+  negativeMesh_.triangles.reserve(negativeMesh_.triangles.size() + 3 * capTriangles);
+  std::int32_t* ptri = positiveMesh_.triangles.data() + positiveMesh_.triangles.size();
+  std::int32_t* ntri = negativeMesh_.triangles.data() + negativeMesh_.triangles.size();
+  float posArea = positiveMesh_.surfacearea, negArea = negativeMesh_.surfacearea;
+  const glm::vec2 zero(0.0f);
   int fwd = 0, bwd = count - 1, next = 1;
   bool advanceFront = true;
   while (next != fwd && next != bwd) {
-    AddTriangle(face, bwd, fwd, next);
+    const glm::vec3 a = face[bwd], b = face[fwd], c = face[next];
+    const glm::vec3 pn = FlatNormal(a, b, c);
+    *ptri++ = pw.Add(a, pn, zero);
+    *ptri++ = pw.Add(b, pn, zero);
+    *ptri++ = pw.Add(c, pn, zero);
+    const glm::vec3 nn = FlatNormal(a, c, b);
+    *ntri++ = nw.Add(a, nn, zero);
+    *ntri++ = nw.Add(c, nn, zero);
+    *ntri++ = nw.Add(b, nn, zero);
+    const float area = TriangleArea(a, b, c);
+    posArea += area;
+    negArea += area;
     if (advanceFront) {
       fwd = next;
     } else {
@@ -259,6 +740,12 @@ void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
     advanceFront = !advanceFront;
     next = advanceFront ? fwd + 1 : bwd - 1;
   }
+  positiveMesh_.triangles.CommitSize(static_cast<std::size_t>(ptri - positiveMesh_.triangles.data()));
+  negativeMesh_.triangles.CommitSize(static_cast<std::size_t>(ntri - negativeMesh_.triangles.data()));
+  Commit(positiveMesh_, pw);
+  Commit(negativeMesh_, nw);
+  positiveMesh_.surfacearea = posArea;
+  negativeMesh_.surfacearea = negArea;
 }
 
 }  // namespace slicing

@@ -23,6 +23,7 @@
 // grow only past the room they already have.
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "engine/core/bounds.h"
 #include "engine/render/mesh.h"
 #include "slicing/intersections.h"
+#include "slicing/mesh_utils.h"
 #include "slicing/plane.h"
 #include "slicing/pod_list.h"
 #include "slicing/temp_mesh.h"
@@ -84,6 +86,10 @@ class MeshCutter {
  private:
   void ClassifyVertices(const Plane& slice);
   void CutTriangles(const Plane& slice);
+  // Computes the recorded crossings [0, count); false with `failed` set at the first that fails.
+  bool SplitCrossings(const Plane& slice, std::size_t count, std::size_t& failed, const char*& error);
+  void SumAreas(std::size_t posAreas, std::size_t negAreas);
+  void Truncate(std::size_t split);
   void FindCorners(std::span<const glm::vec3> pairs, PodList<glm::vec3>& corners) const;
   void ReleaseSource();
 
@@ -100,7 +106,25 @@ class MeshCutter {
   Intersections intersect_;
   float threshold_ = 1e-6f;
 
-  PodList<glm::vec3> corners_;  // the corner list of the latest cap, reused
+  // Scratch kept across cuts: the chain ordering's storage, the corner list of the latest cap.
+  // A crossing triangle found by the index pass, with the places its results go to.
+  struct Crossing {
+    std::uint32_t triangle;      // source triangle number
+    std::uint8_t lone;           // corner on its own side
+    bool lonePositive;
+    std::int32_t loneVertex;     // first new vertex on the lone side (2 follow), and on the other (3)
+    std::int32_t otherVertex;
+    std::uint32_t loneArea;      // slot in the lone side's area sequence (1), and the other's (2)
+    std::uint32_t otherArea;
+    std::uint32_t posTriangles;  // lengths of the triangle lists before this triangle
+    std::uint32_t negTriangles;
+  };
+  PodList<Crossing> crossings_;
+  VertexMap code_;  // per source vertex: new index, complemented on the negative side
+  // The area of every triangle of each result in the order added, summed at the end in that order.
+  PodList<float> posAreas_, negAreas_;
+  MeshUtils::Scratch reorderScratch_;
+  PodList<glm::vec3> corners_;
   glm::vec3 firstVertex_{0.0f};
   bool hasFirstVertex_ = false;
 };

@@ -8,9 +8,11 @@
 #include "engine/app/sample_components.h"
 #include "engine/app/window_platform.h"
 #include "engine/audio/audio.h"
+#include "engine/physics/physics.h"
 #include "engine/render/render_types.h"
 #include "engine/scene/prefab_instance.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/ui.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ void RegisterTypes() {
   engine::RegisterSceneTypes(registry);
   engine::RegisterRenderTypes(registry);
   engine::RegisterAudioTypes(registry);
+  engine::RegisterPhysicsTypes(registry);
+  engine::RegisterUiTypes(registry);
   engine::RegisterSampleTypes(registry);
 }
 

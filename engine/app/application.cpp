@@ -25,7 +25,8 @@ Application::Application(AppOptions options)
 }
 
 Application::~Application() {
-  // The World's objects may still hold window resources (GL buffers): free them first.
+  // The World's objects may still hold window resources (GL buffers): free them before the window.
+  if (platform_) platform_->Shutdown();
   world_.reset();
   platform_.reset();
   if (CurrentApplication() == this) CurrentApplication() = previous_;

@@ -24,6 +24,8 @@ class AppPlatform {
   virtual ~AppPlatform() = default;
   // Before every frame: handles the window's events. False ends the run (the window was closed).
   virtual bool BeginFrame() = 0;
+  // Before the World ends: releases what must go first (the UI overlay).
+  virtual void Shutdown() {}
 };
 
 class Application {

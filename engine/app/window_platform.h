@@ -1,8 +1,9 @@
 #pragma once
-// The windowed platform: a Window whose events are pumped before every frame, the render system
-// drawing into it, pause events passed to the World, and --screenshots. Only windowed runs create
-// it, so headless runs never touch a display. The World must end before the platform (the
-// Application sees to it): its renderers free GL resources while the window's context lives.
+// The windowed platform: a Window whose events are pumped before every frame, the mouse or touch
+// screen as the input provider, the render system drawing into the window with the UI overlay on
+// top, pause events passed to the World, and --screenshots (every 60th frame). Only windowed runs
+// create it, so headless runs never touch a display. The World must end before the platform
+// (the Application sees to it): its renderers free GL resources while the window's context lives.
 
 #include <memory>
 
@@ -10,6 +11,7 @@
 
 namespace engine {
 
+class UiOverlay;
 class Window;
 
 class WindowPlatform : public AppPlatform {
@@ -19,11 +21,13 @@ class WindowPlatform : public AppPlatform {
   ~WindowPlatform() override;
 
   bool BeginFrame() override;
+  void Shutdown() override;
   Window& window() { return *window_; }
 
  private:
   World& world_;
   std::unique_ptr<Window> window_;
+  std::unique_ptr<UiOverlay> overlay_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/app/application.h"
 #include "engine/app/sample_components.h"
 #include "engine/core/log.h"
+#include "engine/render/render_types.h"
 #include "engine/scene/prefab_instance.h"
 #include "engine/scene/scene_manager.h"
 
@@ -28,6 +29,7 @@ class ApplicationRun : public ::testing::Test {
     engine::TypeRegistry& registry = engine::TypeRegistry::Global();
     engine::RegisterSceneTypes(registry);
     engine::RegisterSampleTypes(registry);
+    engine::RegisterRenderTypes(registry);  // the sample scene shows its objects
     PauseProbe::pauses.clear();
   }
 };

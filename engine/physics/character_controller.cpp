@@ -40,6 +40,7 @@ CharacterController::CharacterController(const CharacterController& other)
       radius(other.radius),
       center(other.center),
       stepOffset(other.stepOffset),
+      slopeLimit(other.slopeLimit),
       skinWidth(other.skinWidth),
       minMoveDistance(other.minMoveDistance) {}
 
@@ -59,41 +60,62 @@ void CharacterController::Note(const Hit& hit, int& flags) {
   hits_.push_back(hit);
 }
 
-// Sweeps along `motion`, stopping short of what it meets and sliding along it.
-glm::vec3 CharacterController::Slide(glm::vec3 position, const glm::vec3& motion, float travelledBefore, int& flags) {
+// Sweeps along `motion`, stopping `skinWidth` short of what it meets and sliding along it. The
+// sweep reaches `skinWidth` beyond the motion, so a surface the capsule ends up that close to counts
+// as touched (a grounded controller touches the ground every move). With `keepLevel` (the pass
+// across after stepping up) edges below the capsule block it instead of lifting it over them.
+glm::vec3 CharacterController::Slide(glm::vec3 position, const glm::vec3& motion, bool keepLevel, int& flags) {
   detail::PhysicsWorld& physics = world().GetSystem<PhysicsSystem>().internals();
   glm::vec3 remaining = motion;
   glm::vec3 planes[kSlideIterations];
   int planeCount = 0;
-  float travelled = travelledBefore;
+  float travelled = 0.0f;
   for (int iteration = 0; iteration < kSlideIterations; ++iteration) {
     const float length = glm::length(remaining);
     if (length < kTinyMove) break;
-    detail::ControllerSweepHit hit;
-    if (!physics.SweepController(*this, position, remaining, hit)) {
-      position += remaining;
-      break;
-    }
     const glm::vec3 direction = remaining / length;
-    const float advance = std::max(0.0f, hit.fraction * length - skinWidth);
+    float advance = length;
+    detail::ControllerSweepHit hit;
+    const bool touched = physics.SweepController(*this, position, direction * (length + skinWidth), hit);
+    if (touched) advance = std::clamp(hit.fraction * (length + skinWidth) - skinWidth, 0.0f, length);
     position += direction * advance;
     travelled += advance;
+    if (!touched) break;
     Note({hit.collider, hit.point, hit.normal, travelled}, flags);
+    glm::vec3 plane = hit.normal;
+    if (keepLevel) {
+      const glm::vec3 level(plane.x, 0.0f, plane.z);
+      if (glm::length(level) > kFloorNormal) plane = glm::normalize(level);
+    }
     // What is left runs along the surface it met...
     remaining = direction * (length - advance);
-    const float into = glm::dot(remaining, hit.normal);
-    if (into < 0.0f) remaining -= hit.normal * into;
+    const float into = glm::dot(remaining, plane);
+    if (into < 0.0f) remaining -= plane * into;
     // ...and along the crease when it also presses into an earlier surface.
     for (int i = 0; i < planeCount; ++i) {
       if (glm::dot(remaining, planes[i]) >= -kTinyMove) continue;
-      const glm::vec3 crease = glm::cross(planes[i], hit.normal);
+      const glm::vec3 crease = glm::cross(planes[i], plane);
       const float creaseLength = glm::length(crease);
       remaining = creaseLength < kTinyMove ? glm::vec3(0.0f) : crease / creaseLength * glm::dot(remaining, crease / creaseLength);
     }
-    planes[planeCount++] = hit.normal;
+    planes[planeCount++] = plane;
     if (glm::dot(remaining, motion) <= 0.0f) break;  // never turn back against the intended move
   }
   return position;
+}
+
+// One straight sweep (no sliding); returns how far the controller may go along `motion`.
+float CharacterController::Reach(const glm::vec3& position, const glm::vec3& motion, float travelled, int& flags,
+                                 glm::vec3* normal) {
+  detail::PhysicsWorld& physics = world().GetSystem<PhysicsSystem>().internals();
+  const float length = glm::length(motion);
+  if (length < kTinyMove) return 0.0f;
+  const glm::vec3 direction = motion / length;
+  detail::ControllerSweepHit hit;
+  if (!physics.SweepController(*this, position, direction * (length + skinWidth), hit)) return length;
+  Note({hit.collider, hit.point, hit.normal, travelled}, flags);
+  if (normal) *normal = hit.normal;
+  return std::clamp(hit.fraction * (length + skinWidth) - skinWidth, 0.0f, length);
 }
 
 int CharacterController::Move(const glm::vec3& motion) {
@@ -119,28 +141,32 @@ int CharacterController::Move(const glm::vec3& motion) {
 
   const glm::vec3 horizontal(motion.x, 0.0f, motion.z);
   const bool stepUp = isGrounded() && stepOffset > 0.0f && motion.y <= 0.0f && glm::length(horizontal) > kTinyMove;
+  bool stepped = false;
   if (stepUp) {
-    // Up by the step height, across, then down again by as much plus the move's own descent.
-    detail::ControllerSweepHit hit;
-    float climbed = stepOffset;
-    if (physics.SweepController(*this, position, kUp * stepOffset, hit)) {
-      climbed = std::max(0.0f, hit.fraction * stepOffset - skinWidth);
-      Note({hit.collider, hit.point, hit.normal, 0.0f}, flags);
-    }
-    position += kUp * climbed;
-    const glm::vec3 acrossStart = position;
-    position = Slide(position, horizontal, 0.0f, flags);
-    const float across = glm::length(position - acrossStart);
+    // Up by the step height, across, then down again by as much plus the move's own descent. The
+    // step stands only if it ends on walkable ground; else the move is made without it.
+    const std::size_t hitsBefore = hits_.size();
+    int stepFlags = kCollidedNone;
+    glm::vec3 steppedPosition = position;
+    const float climbed = Reach(steppedPosition, kUp * stepOffset, 0.0f, stepFlags);
+    steppedPosition += kUp * climbed;
+    const glm::vec3 acrossStart = steppedPosition;
+    steppedPosition = Slide(steppedPosition, horizontal, true, stepFlags);
     const float descent = climbed - motion.y;
-    if (physics.SweepController(*this, position, -kUp * descent, hit)) {
-      position -= kUp * std::max(0.0f, hit.fraction * descent - skinWidth);
-      Note({hit.collider, hit.point, hit.normal, across}, flags);
+    const float across = glm::length(steppedPosition - acrossStart);
+    glm::vec3 landing(0.0f);
+    const float drop = Reach(steppedPosition, -kUp * descent, across, stepFlags, &landing);
+    steppedPosition -= kUp * drop;
+    const float walkable = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f)));
+    if (drop < descent && landing.y >= walkable - kTinyMove) {
+      position = steppedPosition;
+      flags = stepFlags;
+      stepped = true;
     } else {
-      position -= kUp * descent;
+      hits_.resize(hitsBefore);
     }
-  } else {
-    position = Slide(position, motion, 0.0f, flags);
   }
+  if (!stepped) position = Slide(position, motion, false, flags);
 
   const glm::vec3 displacement = position - start;
   transform().SetPosition(transform().position() + displacement);

@@ -5,7 +5,8 @@
 // object, `height` (caps included) and `radius` scale with the object. Move(motion) displaces it in
 // this call: it sweeps the capsule through the world, stops `skinWidth` short of solid colliders
 // and slides along them (up to four times per move), steps up onto ledges up to `stepOffset` high
-// while grounded, and moves the object's transform to the result. Triggers never block it.
+// while grounded (when the step ends on ground no steeper than `slopeLimit`), and moves the
+// object's transform to the result. Triggers never block it.
 //
 // During Move, for every solid collider it touched (the ground included, every move that presses
 // on it) OnControllerColliderHit runs on the components of the controller's object, once per
@@ -35,6 +36,7 @@ class CharacterController : public Collider {
   float radius = 0.5f;
   glm::vec3 center{0.0f};
   float stepOffset = 0.3f;        // world units
+  float slopeLimit = 45.0f;       // degrees: steeper ground does not end a step up
   float skinWidth = 0.02f;        // gap kept between the capsule and what it touches
   float minMoveDistance = 0.0f;   // shorter moves are ignored
 
@@ -55,7 +57,9 @@ class CharacterController : public Collider {
     glm::vec3 normal;
     float moveLength;
   };
-  glm::vec3 Slide(glm::vec3 position, const glm::vec3& motion, float travelledBefore, int& flags);
+  glm::vec3 Slide(glm::vec3 position, const glm::vec3& motion, bool keepLevel, int& flags);
+  float Reach(const glm::vec3& position, const glm::vec3& motion, float travelled, int& flags,
+              glm::vec3* normal = nullptr);
   void Note(const Hit& hit, int& flags);
 
   int collisionFlags_ = kCollidedNone;

@@ -34,6 +34,7 @@ void RegisterPhysicsTypes(TypeRegistry& registry) {
       .Field("radius", &CharacterController::radius)
       .Field("center", &CharacterController::center)
       .Field("stepOffset", &CharacterController::stepOffset)
+      .Field("slopeLimit", &CharacterController::slopeLimit)
       .Field("skinWidth", &CharacterController::skinWidth)
       .Field("minMoveDistance", &CharacterController::minMoveDistance);
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+
 #include "engine/physics/bullet/bullet_math.h"
 #include "engine/physics/bullet/physics_world.h"
 #include "engine/physics/character_controller.h"
@@ -157,7 +159,22 @@ Bounds PhysicsWorld::ColliderBounds(const Collider& collider) {
         if (body.solids[i] == record) pose = pose * body.compound->getChildTransform(static_cast<int>(i));
   }
   btVector3 low, high;
-  record->shape.shape->getAabb(pose, low, high);
+  if (record->shape.shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
+    // Bullet's box of a hull counts the margin twice; the hull's points plus the margin are exact.
+    const auto& hull = static_cast<const btConvexHullShape&>(*record->shape.shape);
+    const btVector3 margin(hull.getMargin(), hull.getMargin(), hull.getMargin());
+    low = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    high = -low;
+    for (int i = 0; i < hull.getNumPoints(); ++i) {
+      const btVector3 point = pose * hull.getUnscaledPoints()[i];
+      low.setMin(point);
+      high.setMax(point);
+    }
+    low -= margin;
+    high += margin;
+  } else {
+    record->shape.shape->getAabb(pose, low, high);
+  }
   return Bounds::FromMinMax(ToGlm(low), ToGlm(high));
 }
 

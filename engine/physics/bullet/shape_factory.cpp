@@ -80,9 +80,9 @@ BuiltShape Hull(const ShapeDescription& d, const glm::vec3& scale) {
   for (int i = 0; i < computer.vertices.size(); ++i) centroid += computer.vertices[i];
   centroid /= static_cast<btScalar>(computer.vertices.size());
   auto hull = std::make_unique<btConvexHullShape>();
+  hull->setMargin(kHullMargin);  // before the box is cached: it includes the margin
   for (int i = 0; i < computer.vertices.size(); ++i) hull->addPoint(computer.vertices[i] - centroid, false);
   hull->recalcLocalAabb();
-  hull->setMargin(kHullMargin);
   BuiltShape built;
   built.shape = std::move(hull);
   built.offset = ToGlm(centroid);

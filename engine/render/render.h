@@ -1,5 +1,6 @@
 #pragma once
-// The render system: draws every enabled MeshRenderer through the main camera, with one
+// The render system: draws every enabled MeshRenderer through the main camera (the first enabled
+// camera when none is tagged "MainCamera"), with one
 // directional light, its shadow map and a sky gradient, then the overlays (the UI), then takes
 // requested screenshots, then shows the frame. It runs in the World's render step (after the
 // tweens, before the end of the frame).

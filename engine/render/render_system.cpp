@@ -179,7 +179,12 @@ void RenderSystem::UpdateVisibility() {
 }
 
 void RenderSystem::DrawFrame() {
-  const FrameStatistics statistics = gl_->DrawFrame(screenSize(), mainCamera(), mainLight(), sky, renderers_);
+  // Without a camera tagged "MainCamera" the first enabled camera draws, so a scene that lacks
+  // the tag still shows.
+  Camera* camera = mainCamera();
+  for (std::size_t i = 0; !camera && i < cameras_.size(); ++i)
+    if (cameras_[i]->isActiveAndEnabled()) camera = cameras_[i];
+  const FrameStatistics statistics = gl_->DrawFrame(screenSize(), camera, mainLight(), sky, renderers_);
   drawnRendererCount_ = statistics.drawnRenderers;
 }
 

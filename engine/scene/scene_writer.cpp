@@ -137,15 +137,22 @@ class SceneWriter : public scenefile::ReferenceNamer {
     instanceOf_.clear();
     insideInstance_.clear();
     ids_.clear();
+    nextSuffix_.clear();
     std::set<std::string> usedIds;
     for (std::size_t i = 0; i < roots.size(); ++i) PlanObject(*roots[i], "", firstRootInFull && i == 0, usedIds);
   }
 
+  // The object's path, with "#2", "#3", ... for later objects of the same path.
+  std::string UniqueId(const std::string& path, std::set<std::string>& usedIds) {
+    int& suffix = nextSuffix_[path];
+    std::string id = path;
+    while (!usedIds.insert(id).second) id = path + "#" + std::to_string(suffix = std::max(suffix, 1) + 1);
+    return id;
+  }
+
   void PlanObject(GameObject& object, const std::string& parentPath, bool inFull, std::set<std::string>& usedIds) {
     const std::string path = parentPath.empty() ? object.name() : parentPath + "/" + object.name();
-    std::string id = path;
-    for (int suffix = 2; !usedIds.insert(id).second; ++suffix) id = path + "#" + std::to_string(suffix);
-    ids_[&object] = id;
+    ids_[&object] = UniqueId(path, usedIds);
 
     if (!inFull && !forcedFull_.count(&object))
       if (const GameObject* original = TemplateOf(object)) {
@@ -161,9 +168,7 @@ class SceneWriter : public scenefile::ReferenceNamer {
 
   void PlanDescendantIds(GameObject& object, const std::string& parentPath, std::set<std::string>& usedIds) {
     const std::string path = parentPath + "/" + object.name();
-    std::string id = path;
-    for (int suffix = 2; !usedIds.insert(id).second; ++suffix) id = path + "#" + std::to_string(suffix);
-    ids_[&object] = id;
+    ids_[&object] = UniqueId(path, usedIds);
     for (Transform* child : object.transform().children()) PlanDescendantIds(child->gameObject(), path, usedIds);
   }
 
@@ -284,6 +289,7 @@ class SceneWriter : public scenefile::ReferenceNamer {
   std::map<const GameObject*, const GameObject*> instanceOf_;      // instance root -> its template
   std::map<const GameObject*, const GameObject*> insideInstance_;  // object below an instance -> the instance
   std::map<const GameObject*, std::string> ids_;
+  std::map<std::string, int> nextSuffix_;  // last suffix given per path
   std::set<const GameObject*> referenced_;
   bool collecting_ = false;
 };

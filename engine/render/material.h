@@ -74,7 +74,7 @@ class Material {
   const std::map<std::string, Color, std::less<>>& colors() const { return colors_; }
   const std::map<std::string, std::shared_ptr<Texture>, std::less<>>& textures() const { return textures_; }
 
-  // Changes with every edit (the renderer re-sends parameters only when it changed).
+  // Changes with every edit of the shader or a parameter (for caches keyed by material state).
   std::uint64_t version() const { return version_; }
 
   // Reads a material file (see above) under content/; throws std::runtime_error naming the file

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+void Button::Awake() { CheckBoundMethod(*this, "on-click", onClickTarget, onClickMethod); }
+
 void Button::Click() {
   CallBoundMethod(*this, "on-click", onClickTarget, onClickMethod);
   onClick.Raise();

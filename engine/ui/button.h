@@ -26,6 +26,8 @@ class Button : public Selectable {
   // What a tap does. A bound method that cannot be called throws (the UI logs it and goes on).
   void Click();
 
+  void Awake() override;  // logs a binding that cannot be called
+
  protected:
   void OnTap() override { Click(); }
 };

@@ -37,6 +37,7 @@ void InputField::Commit() {
 }
 
 void InputField::Awake() {
+  CheckBoundMethod(*this, "on-end-edit", onEndEditTarget, onEndEditMethod);
   if (contentType != "Standard" && contentType != "IntegerNumber" && contentType != "DecimalNumber")
     Log("InputField '" + name() + "': unknown content type \"" + contentType +
         "\" (use Standard, IntegerNumber or DecimalNumber); accepting any text");

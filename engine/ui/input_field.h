@@ -39,7 +39,7 @@ class InputField : public Selectable {
   // Commits the text as it stands (what Enter does): the bound method, then onEndEdit.
   void Commit();
 
-  void Awake() override;
+  void Awake() override;  // logs an unknown content type and a binding that cannot be called
 
  protected:
   void OnTap() override;

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+void Toggle::Awake() { CheckBoundMethod(*this, "on-value-changed", onValueChangedTarget, onValueChangedMethod); }
+
 void Toggle::SetIsOn(bool on) {
   if (on == isOn) return;
   isOn = on;

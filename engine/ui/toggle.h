@@ -26,6 +26,8 @@ class Toggle : public Selectable {
   void SetIsOn(bool on);
   void SetIsOnWithoutNotify(bool on) { isOn = on; }
 
+  void Awake() override;  // logs a binding that cannot be called
+
  protected:
   void OnTap() override { SetIsOn(!isOn); }
 };

@@ -108,6 +108,17 @@ TEST_F(Touches, ABindingThatCannotBeCalledIsOneClearErrorAndTheGameGoesOn) {
   EXPECT_TRUE(log.Contains("\"Cuont\"")) << log.lines()[0];
   EXPECT_TRUE(log.Contains("'Retry'")) << log.lines()[0];
 
+  // A control from a scene or a copy reports a bad binding when it wakes, before anyone taps it.
+  log.Clear();
+  {
+    engine::World::LifecycleBatch batch(world);
+    auto* next = Element("Next", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -400}, {400, 200})->AddComponent<engine::Button>();
+    next->onClickTarget = counter;
+    next->onClickMethod = "NextLevel";
+  }
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("'Next' on-click \"NextLevel\": Counter has no method")) << log.lines()[0];
+
   log.Clear();
   button->onClickMethod = "Count";
   world.DestroyImmediate(&counter->gameObject());

@@ -25,6 +25,7 @@ struct UiOverlay::State {
   ImGuiContext* context = nullptr;
   UiFonts fonts;
   bool textInputOn = false;
+  WorldTextOrder worldTextOrder;
 
   void Draw();
   void HandleEvent(const SDL_Event& event);
@@ -86,7 +87,7 @@ void UiOverlay::State::Draw() {
   paint.fonts = &fonts;
   paint.screenSize = screenSize;
   paint.pixelsPerPoint = glm::vec2(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
-  if (const Camera* camera = render.mainCamera()) PaintWorldTexts(paint, ui, *camera);
+  if (const Camera* camera = render.mainCamera()) PaintWorldTexts(paint, ui, *camera, worldTextOrder);
   PaintCanvases(paint, ui);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

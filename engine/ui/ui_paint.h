@@ -2,6 +2,9 @@
 // What the overlay's painters share for one frame: where to draw, how screen pixels map to
 // ImGui's coordinates, and the fonts. Internal to the UI piece.
 
+#include <utility>
+#include <vector>
+
 #include <imgui.h>
 #include <glm/glm.hpp>
 
@@ -14,6 +17,10 @@ namespace engine {
 class Camera;
 class UISystem;
 class Text;
+class WorldText;
+
+// Reused from frame to frame: the world texts with their distance from the camera.
+using WorldTextOrder = std::vector<std::pair<float, const WorldText*>>;
 
 struct PaintContext {
   ImDrawList* drawList = nullptr;
@@ -32,8 +39,8 @@ struct PaintContext {
 
 // Draws every laid-out canvas object of `ui` (UISystem::Layout must have run this frame).
 void PaintCanvases(const PaintContext& context, const UISystem& ui);
-// Draws the world texts of `ui` through `camera`.
-void PaintWorldTexts(const PaintContext& context, const UISystem& ui, const Camera& camera);
+// Draws the world texts of `ui` through `camera`, far ones first (`order` is scratch space).
+void PaintWorldTexts(const PaintContext& context, const UISystem& ui, const Camera& camera, WorldTextOrder& order);
 
 // Draws `text` in `screenBox` (pixels) at `pixelHeight` per line.
 void PaintScreenText(const PaintContext& context, const char* begin, const char* end, const UiRect& screenBox,

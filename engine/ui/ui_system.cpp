@@ -60,7 +60,9 @@ void Remove(std::vector<T*>& list, T& item) {
 }  // namespace
 
 UISystem::UISystem(World& world) : world_(world) {
-  // Created here, before this system, so the input step fills the frame before the UI filters it.
+  // Made here, before this system: the input step fills the frame before the UI filters it, and
+  // the render system gives the screen size.
+  world.GetSystem<RenderSystem>();
   world.GetSystem<InputSystem>().AddFrameFilter([this](InputFrame& frame) { FilterTouches(frame); });
 }
 

@@ -80,9 +80,8 @@ void PaintWorldText(const PaintContext& context, const Camera& camera, const Wor
 
 }  // namespace
 
-void PaintWorldTexts(const PaintContext& context, const UISystem& ui, const Camera& camera) {
-  // Far labels first, so nearer ones are drawn over them. The list is reused from frame to frame.
-  static thread_local std::vector<std::pair<float, const WorldText*>> order;
+void PaintWorldTexts(const PaintContext& context, const UISystem& ui, const Camera& camera, WorldTextOrder& order) {
+  // Far labels first, so nearer ones are drawn over them.
   order.clear();
   const glm::vec3 eye = camera.transform().position();
   for (const WorldText* label : ui.worldTexts())

@@ -28,12 +28,15 @@
 // once per World and cached) with some values overridden. The copy keeps the template's name.
 //
 //   { "prefab": "prefabs/gem.json", "id": "gem1",
-//     "overrides": { "name": "Gem 1", "position": [1, 0, 4],              // any OBJECT key but id,
-//                    "components": { "Spinner": { "speed": 45 } },     // components and children
+//     "overrides": { "name": "Gem 1", "position": [1, 0, 4],
+//                    "components": { "Spinner": { "speed": 45 } },
 //                    "children": { "Body/Blade": { "active": false } } } }
 //
-// Component overrides are keyed by the component's type name ("Spinner#2" for the second one of
-// that type on the object); child overrides by the child's path of names in the template.
+// Overrides may set name, tag, layer, active, position, rotation and scale as in OBJECT; field
+// values by component, keyed by the type name ("Spinner#2" for the second Spinner of the object);
+// and the same for children, keyed by the child's path of names in the template (a child's
+// overrides hold no "children" of their own). The template root carries a PrefabInstance
+// component naming its file, and so does every copy of it (see prefab_instance.h).
 //
 // Field values, by the field's kind (lists are JSON arrays of the element form):
 //   int 3 · float 0.5 · bool true · string "text" · vector2/3/4 [x, y(, z(, w))] ·
@@ -53,10 +56,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/scene_json.h"
-
 #include "engine/core/world.h"
 #include "engine/scene/scene_error.h"
+#include "engine/scene/scene_json.h"
 
 namespace engine {
 
@@ -78,12 +80,13 @@ SceneDocument ReadSceneDocument(const std::string& path);
 std::vector<GameObject*> BuildScene(World& world, const SceneDocument& document, int sceneIndex);
 std::vector<GameObject*> LoadSceneFile(World& world, const std::string& path, int sceneIndex);
 
-// Writing back. The result loads to the same values. Objects that are copies of a prefab
+// Writing back; the result loads to the same values. Objects that are copies of a prefab
 // template (loaded instances, and copies made with Instantiate from a template) are written as
 // prefab instances with the values that differ from the template, where that can be expressed;
-// otherwise in full. References must stay inside the written objects or point at prefab
-// templates; anything else is a SceneError naming the object and field.
-// Templates to compare with are taken from the World's PrefabLibrary (loaded when needed).
+// otherwise in full. Objects that are referred to get their path of names as id ("Level/Row",
+// "Level/Row#2" for a second one of the same path). References must stay inside the written
+// objects or point at prefab templates; anything else is a SceneError naming the object and
+// field. Templates to compare with come from the World's PrefabLibrary (loaded when needed).
 SceneJson SaveObject(GameObject& root);             // prefab file form; the root written in full
 SceneJson SaveScene(World& world, int sceneIndex);  // scene file form: the scene's roots
 SceneJson SaveObjects(const std::vector<GameObject*>& roots);  // scene file form

@@ -1,0 +1,232 @@
+// slicerun-slice from the command line: real cuts, the JSON summary, written halves, and the
+// refusal of damaged files (exit 2, one line on standard error, before the cutter sees them).
+#include <gtest/gtest.h>
+
+#ifdef SLICERUN_SLICE_BINARY
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+class SliceTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("slicerun-slice-test-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Write(const std::string& name, const std::string& text) const {
+    std::ofstream(Path(name), std::ios::binary) << text;
+    return Path(name);
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  ToolRun Slice(const std::string& args) const {
+    const std::string out = Path("stdout.txt"), err = Path("stderr.txt");
+    const std::string command = std::string("'") + SLICERUN_SLICE_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    const int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = Read(out);
+    run.err = Read(err);
+    return run;
+  }
+  // Refused: exit 2, nothing on standard output, exactly one line on standard error.
+  void ExpectRefused(const std::string& file, const std::string& mentions) const {
+    const ToolRun run = Slice(std::string("'") + file + "' --plane 1 0 0 0 --json");
+    EXPECT_EQ(run.status, 2) << file << ": " << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find(mentions), std::string::npos) << run.err;
+  }
+
+  fs::path dir_;
+};
+
+const char* kCubeObj =
+    "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\nv -0.5 0.5 -0.5\n"
+    "v -0.5 -0.5 0.5\nv 0.5 -0.5 0.5\nv 0.5 0.5 0.5\nv -0.5 0.5 0.5\n"
+    "vn 0 0 -1\nvn 0 0 1\nvn 0 -1 0\nvn 0 1 0\nvn -1 0 0\nvn 1 0 0\n"
+    "f 1//1 4//1 3//1 2//1\nf 5//2 6//2 7//2 8//2\nf 1//3 2//3 6//3 5//3\n"
+    "f 4//4 8//4 7//4 3//4\nf 1//5 5//5 8//5 4//5\nf 2//6 3//6 7//6 6//6\n";
+
+std::string Base64(const std::vector<unsigned char>& data) {
+  static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < data.size(); i += 3) {
+    const std::uint32_t n = (data[i] << 16) | ((i + 1 < data.size() ? data[i + 1] : 0) << 8) |
+                            (i + 2 < data.size() ? data[i + 2] : 0);
+    out += digits[(n >> 18) & 63];
+    out += digits[(n >> 12) & 63];
+    out += i + 1 < data.size() ? digits[(n >> 6) & 63] : '=';
+    out += i + 2 < data.size() ? digits[n & 63] : '=';
+  }
+  return out;
+}
+
+// A one-primitive glTF with the given lists (normals may be shorter, to damage it).
+nlohmann::json Gltf(const std::vector<float>& positions, const std::vector<float>& normals,
+                    const std::vector<std::uint32_t>& indices) {
+  std::vector<unsigned char> buffer;
+  auto append = [&](const void* p, std::size_t bytes) {
+    const std::size_t offset = buffer.size();
+    buffer.insert(buffer.end(), static_cast<const unsigned char*>(p), static_cast<const unsigned char*>(p) + bytes);
+    return offset;
+  };
+  const std::size_t pOff = append(positions.data(), positions.size() * 4);
+  const std::size_t nOff = append(normals.data(), normals.size() * 4);
+  const std::size_t iOff = append(indices.data(), indices.size() * 4);
+  nlohmann::json j;
+  j["asset"] = {{"version", "2.0"}};
+  j["buffers"] = {{{"byteLength", buffer.size()}, {"uri", "data:application/octet-stream;base64," + Base64(buffer)}}};
+  j["bufferViews"] = {{{"buffer", 0}, {"byteOffset", pOff}, {"byteLength", positions.size() * 4}},
+                      {{"buffer", 0}, {"byteOffset", nOff}, {"byteLength", normals.size() * 4}},
+                      {{"buffer", 0}, {"byteOffset", iOff}, {"byteLength", indices.size() * 4}}};
+  j["accessors"] = {{{"bufferView", 0}, {"componentType", 5126}, {"count", positions.size() / 3}, {"type", "VEC3"}},
+                    {{"bufferView", 1}, {"componentType", 5126}, {"count", normals.size() / 3}, {"type", "VEC3"}},
+                    {{"bufferView", 2}, {"componentType", 5125}, {"count", indices.size()}, {"type", "SCALAR"}}};
+  j["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 2}}}}}};
+  return j;
+}
+
+// A tetrahedron spanning x = 0.
+const std::vector<float> kTetra = {-1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+const std::vector<float> kTetraNormals = {-1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+const std::vector<std::uint32_t> kTetraIndices = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+
+TEST_F(SliceTool, CutsAnObjAndPrintsTheSummary) {
+  const std::string cube = Write("cube.obj", kCubeObj);
+  const ToolRun run = Slice(std::string("'") + cube + "' --plane 1 0.05 0 0 --json --out-positive '" + Path("p.obj") +
+                        "' --out-negative '" + Path("n.gltf") + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto j = nlohmann::json::parse(run.out);
+  EXPECT_TRUE(j["cut"].get<bool>());
+  EXPECT_TRUE(j["error"].is_null());
+  for (const char* side : {"positive", "negative"}) {
+    const auto& half = j[side];
+    EXPECT_GT(half["vertices"].get<int>(), 0);
+    EXPECT_GT(half["triangles"].get<int>(), 0);
+    EXPECT_GT(half["surface_area"].get<double>(), 0.0);
+    EXPECT_EQ(half["bounds_min"].size(), 3u);
+    EXPECT_EQ(half["bounds_max"].size(), 3u);
+  }
+  EXPECT_NEAR(j["positive"]["bounds_max"][0].get<double>(), 0.5, 1e-6);
+  EXPECT_NEAR(j["negative"]["bounds_min"][0].get<double>(), -0.5, 1e-6);
+  // The halves read back and cut again.
+  for (const char* half : {"p.obj", "n.gltf"}) {
+    const ToolRun again = Slice(std::string("'") + Path(half) + "' --plane 0 1 0 0 --json");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(nlohmann::json::parse(again.out)["cut"].get<bool>()) << half;
+  }
+}
+
+TEST_F(SliceTool, GltfHalvesAsBinary) {
+  const std::string tetra = Write("tetra.gltf", Gltf(kTetra, kTetraNormals, kTetraIndices).dump());
+  const ToolRun run = Slice(std::string("'") + tetra + "' --plane 1 0 0 -0.25 --out-positive '" + Path("p.glb") + "' --json");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(nlohmann::json::parse(run.out)["cut"].get<bool>());
+  const ToolRun again = Slice(std::string("'") + Path("p.glb") + "' --plane 1 0 0 -0.5 --json");
+  EXPECT_EQ(again.status, 0) << again.err;
+}
+
+TEST_F(SliceTool, APlaneThatMissesIsNotACut) {
+  const std::string cube = Write("cube.obj", kCubeObj);
+  const ToolRun run = Slice(std::string("'") + cube + "' --plane 0 1 0 -3 --json --out-positive '" + Path("p.obj") + "'");
+  EXPECT_EQ(run.status, 0);
+  const auto j = nlohmann::json::parse(run.out);
+  EXPECT_FALSE(j["cut"].get<bool>());
+  EXPECT_TRUE(j["error"].is_null());
+  EXPECT_TRUE(j["positive"].is_null());
+  EXPECT_TRUE(j["negative"].is_null());
+  EXPECT_FALSE(fs::exists(Path("p.obj")));
+}
+
+TEST_F(SliceTool, ACutterErrorExitsOneWithItsMessage) {
+  // A triangle whose lone corner lies on the plane.
+  const std::string obj = Write("lone.obj", "v -1 0 0\nv 0 0 0\nv -1 1 0\nv 1 5 5\nf 2 1 3\nf 4 4 4\n");
+  const ToolRun run = Slice(std::string("'") + obj + "' --plane 1 0 0 0 --json");
+  EXPECT_EQ(run.status, 1);
+  const auto j = nlohmann::json::parse(run.out);
+  EXPECT_FALSE(j["cut"].get<bool>());
+  EXPECT_EQ(j["error"].get<std::string>(), "Line-Plane intersect in wrong direction");
+}
+
+TEST_F(SliceTool, ObjWithoutNormalsOrUvsGetsThem) {
+  const std::string obj = Write("quad.obj",
+                                "v -1 -1 -1\nv 1 -1 -1\nv 0 1 -1\nv 0 0 1\n"
+                                "f 1 3 2\nf 1 2 4\nf 2 3 4\nf 3 1 4\n");
+  const ToolRun run = Slice(std::string("'") + obj + "' --plane 1 0 0 0 --json --out-negative '" + Path("n.obj") + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string half = Read(Path("n.obj"));
+  EXPECT_NE(half.find("vn "), std::string::npos);
+  EXPECT_NE(half.find("vt 0 0"), std::string::npos);
+}
+
+TEST_F(SliceTool, RefusesDamagedFiles) {
+  ExpectRefused(Path("missing.obj"), "missing.obj");
+  ExpectRefused(Write("no-faces.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"), "no mesh");
+  ExpectRefused(Write("index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n"), "position 9");
+  ExpectRefused(Write("normal-index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//4\n"), "normal 4");
+  ExpectRefused(Write("nan.obj", "v 0 0 0\nv nan 0 0\nv 0 1 0\nf 1 2 3\n"), "finite");
+  ExpectRefused(Write("inf.obj", "v 0 0 0\nv 1e999 0 0\nv 0 1 0\nf 1 2 3\n"), "finite");
+  ExpectRefused(Write("text.gltf", "this is not json"), "cannot read glTF");
+  ExpectRefused(Write("garbage.glb", std::string("glTF\x02\0\0\0garbage", 15)), "cannot read glTF");
+  ExpectRefused(Write("unknown.stl", "solid x"), "unknown mesh format");
+
+  auto gltf = [&](const std::string& name, const nlohmann::json& j) { return Write(name, j.dump()); };
+  ExpectRefused(gltf("counts.gltf", Gltf(kTetra, {0, 0, 1, 0, 0, 1, 0, 0, 1}, kTetraIndices)), "counts do not match");
+  ExpectRefused(gltf("range.gltf", Gltf(kTetra, kTetraNormals, {0, 1, 7})), "out of range");
+  std::vector<float> nan = kTetra;
+  nan[4] = std::nanf("");
+  ExpectRefused(gltf("nan.gltf", Gltf(nan, kTetraNormals, kTetraIndices)), "not finite");
+  auto noMesh = Gltf(kTetra, kTetraNormals, kTetraIndices);
+  noMesh.erase("meshes");
+  ExpectRefused(gltf("nomesh.gltf", noMesh), "no mesh");
+  auto overrun = Gltf(kTetra, kTetraNormals, kTetraIndices);
+  overrun["accessors"][0]["count"] = 40;
+  ExpectRefused(gltf("overrun.gltf", overrun), "POSITION");
+  auto lines = Gltf(kTetra, kTetraNormals, kTetraIndices);
+  lines["meshes"][0]["primitives"][0]["mode"] = 1;
+  ExpectRefused(gltf("lines.gltf", lines), "not made of triangles");
+}
+
+TEST_F(SliceTool, RefusesBadArguments) {
+  const std::string cube = Write("cube.obj", kCubeObj);
+  EXPECT_EQ(Slice(std::string("'") + cube + "'").status, 2);
+  EXPECT_EQ(Slice(std::string("'") + cube + "' --plane 1 0 0").status, 2);
+  EXPECT_EQ(Slice(std::string("'") + cube + "' --plane 0 0 0 1").status, 2);
+  EXPECT_EQ(Slice(std::string("'") + cube + "' --plane 1 x 0 0").status, 2);
+  EXPECT_EQ(Slice(std::string("'") + cube + "' --plane 1 0 0 0 --out-positive half.stl").status, 2);
+  EXPECT_EQ(Slice("--plane 1 0 0 0").status, 2);
+  EXPECT_EQ(Slice("--help").status, 0);
+}
+
+}  // namespace
+
+#endif  // SLICERUN_SLICE_BINARY

@@ -13,6 +13,7 @@
 #include "engine/scene/prefab_instance.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui.h"
+#include "game/game_types.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void RegisterTypes() {
   engine::RegisterPhysicsTypes(registry);
   engine::RegisterUiTypes(registry);
   engine::RegisterSampleTypes(registry);
+  game::RegisterGameTypes(registry);
 }
 
 }  // namespace

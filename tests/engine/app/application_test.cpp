@@ -37,7 +37,7 @@ class ApplicationRun : public ::testing::Test {
 TEST_F(ApplicationRun, TheSampleSceneRunsHeadlessForThreeHundredFixedFrames) {
   engine::Application application(engine::ParseCommandLine({"--headless", "--frames", "300"}));
   engine::World& world = application.world();
-  world.GetSystem<engine::SceneManager>().LoadBuildList("scenes/build.json");
+  world.GetSystem<engine::SceneManager>().SetBuildList({"scenes/sample.json"});
   world.GetSystem<engine::SceneManager>().LoadSceneNow(0);
   world.CreateObject("Probe")->AddComponent<PauseProbe>();
 

@@ -1,0 +1,33 @@
+// slicerun-sounds [OUT_DIR]: writes the game's sound effects as WAV files into OUT_DIR
+// (content/sounds when not given): tap_left, tap_right, explosion, stack_up, stack_down.
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "app/sounds/sound_synth.h"
+
+int main(int argc, char** argv) {
+  if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
+    std::cerr << "usage: slicerun-sounds [OUT_DIR]   (default: content/sounds)\n";
+    return argc > 2 ? 2 : 0;
+  }
+  const std::filesystem::path folder = argc == 2 ? argv[1] : "content/sounds";
+  try {
+    std::filesystem::create_directories(folder);
+    const struct {
+      const char* name;
+      sounds::Samples (*make)();
+    } effects[] = {{"tap_left", sounds::TapLeft},   {"tap_right", sounds::TapRight}, {"explosion", sounds::Explosion},
+                   {"stack_up", sounds::StackUp},   {"stack_down", sounds::StackDown}};
+    for (const auto& effect : effects) {
+      const auto file = folder / (std::string(effect.name) + ".wav");
+      sounds::WriteWav(file, effect.make());
+      std::cout << file.string() << "\n";
+    }
+  } catch (const std::exception& error) {
+    std::cerr << "slicerun-sounds: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

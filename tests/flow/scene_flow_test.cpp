@@ -1,0 +1,239 @@
+// The game's real scenes, headless at a fixed frame time: the boot scene handing over to the play
+// scene, the HUD worked by taps, the developer controls, the tuning panels, a scene restart, and
+// the level counter kept across two runs of the program.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/app/application.h"
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/input/scripted_input_provider.h"
+#include "engine/render/render.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/analytics.h"
+#include "engine/services/vibration.h"
+#include "engine/ui/ui.h"
+#include "flow/game_manager.h"
+#include "flow_fixture.h"
+#include "presentation/audio_manager.h"
+#include "tuning/tweak.h"
+#include "tuning/tweak2.h"
+
+namespace {
+
+using flow::GameManager;
+
+// Prepares a world the way the game program does, with a scripted finger and silent sound.
+engine::ScriptedInputProvider& Prepare(engine::World& world) {
+  world.SetFixedFrameTime(1.0f / 60.0f);
+  world.GetSystem<engine::AudioSystem>().UseBackend(std::make_unique<engine::RecordingAudioBackend>());
+  world.GetSystem<engine::RenderSystem>().SetHeadlessScreenSize({540, 960});
+  auto provider = std::make_unique<engine::ScriptedInputProvider>();
+  engine::ScriptedInputProvider& finger = *provider;
+  world.GetSystem<engine::InputSystem>().SetProvider(std::move(provider));
+  return finger;
+}
+
+class SceneFlowTest : public ::testing::Test {
+ protected:
+  SceneFlowTest() : finger(Prepare(world)) {
+    flowtest::RegisterAllTypes();
+    scenes().LoadBuildList();
+  }
+
+  engine::SceneManager& scenes() { return world.GetSystem<engine::SceneManager>(); }
+  GameManager& gm() {
+    auto* found = world.FindObjectOfType<GameManager>();
+    if (!found) throw std::runtime_error("no GameManager in the active scene");
+    return *found;
+  }
+  engine::GameObject& Object(const std::string& path) {
+    engine::GameObject* found = world.Find(path);
+    if (!found) throw std::runtime_error("no object '" + path + "'");
+    return *found;
+  }
+  // A finger tap in the middle of the UI object at `path`, then one more frame.
+  void Tap(const std::string& path) {
+    engine::UI().Layout();
+    const auto* rect = Object(path).GetComponent<engine::RectTransform>();
+    const glm::vec2 centre = engine::UI().ScreenRect(*rect).center();
+    finger.HoldTouch(centre);
+    world.Frame();
+    finger.ReleaseTouch();
+    world.Frame();
+    world.Frame();
+  }
+  bool Shown(const std::string& path) { return world.Find(path) != nullptr; }
+
+  flowtest::TemporarySaveData saveData;
+  engine::RecordingAnalytics analytics;
+  engine::RecordingVibration vibration;
+  engine::World world;
+  engine::ScriptedInputProvider& finger;
+};
+
+TEST_F(SceneFlowTest, TheBootSceneStaysAtLeastASecondThenHandsItsServicesToThePlayScene) {
+  scenes().LoadSceneNow(0);
+  const engine::Handle<presentation::AudioManager> audio = presentation::AudioManager::Instance;
+  const engine::Handle<tuning::Tweak> tweak = tuning::Tweak::Instance;
+  const engine::Handle<tuning::Tweak2> tweak2 = tuning::Tweak2::Instance;
+  ASSERT_TRUE(audio && tweak && tweak2);
+  EXPECT_TRUE(Shown("Splash/Title"));
+
+  int bootFrames = 0;
+  while (world.activeScene() == 0 && bootFrames < 600) {
+    world.Frame();
+    ++bootFrames;
+  }
+  ASSERT_EQ(world.activeScene(), 1);
+  EXPECT_GE(bootFrames / 60.0, 1.0) << "the splash was drawn for " << bootFrames << " frames";
+  EXPECT_LE(bootFrames, 66) << "the background load ends within a few frames";
+
+  world.Frame();
+  EXPECT_FALSE(Shown("Splash/Title"));
+  EXPECT_EQ(gm().levelText->text, "LEVEL 1");
+  EXPECT_EQ(gm().am.get(), audio.get());
+  EXPECT_TRUE(gm().am->soundOn && gm().am->vibrate);
+  // The play scene's own copies of the services removed themselves.
+  EXPECT_EQ(world.FindObjectsOfType<presentation::AudioManager>().size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<tuning::Tweak>().size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<tuning::Tweak2>().size(), 1u);
+  EXPECT_EQ(tuning::Tweak::Instance.get(), tweak.get());
+  EXPECT_EQ(tuning::Tweak2::Instance.get(), tweak2.get());
+}
+
+TEST_F(SceneFlowTest, ASceneWithLoadMainScenePassesToThePlaySceneOnItsFirstFrame) {
+  const auto file = std::filesystem::temp_directory_path() / ("slicerun-loader-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"objects": [{"name": "Loader", "components": [{"type": "LoadMainScene"}]}]})";
+  scenes().SetBuildList({file.string(), "scenes/play.json"});
+  scenes().LoadSceneNow(0);
+  engine::RecordingLog log;
+  world.Frame();
+  std::filesystem::remove(file);
+  EXPECT_EQ(world.activeScene(), 1);
+  std::vector<std::string> loaderLines;
+  for (const std::string& line : log.lines())
+    if (line == "Load scene invoked" || line == "askedd to load") loaderLines.push_back(line);
+  EXPECT_EQ(loaderLines, (std::vector<std::string>{"Load scene invoked", "askedd to load"}));
+}
+
+TEST_F(SceneFlowTest, TheHudWinsFailsRetriesAndAdvancesALevel) {
+  scenes().LoadSceneNow(1);
+  world.Frame();
+  EXPECT_EQ(Object("Canvas/LevelText").GetComponent<engine::Text>()->text, "LEVEL 1");
+  EXPECT_TRUE(Shown("Canvas/InstructionText"));
+  EXPECT_FALSE(Shown("Canvas/RetryButton") || Shown("Canvas/NextButton") || Shown("Canvas/DevPanel"));
+
+  Tap("Canvas/DevButton");
+  ASSERT_TRUE(Shown("Canvas/DevPanel"));
+  Tap("Canvas/DevPanel/Win");
+  EXPECT_TRUE(gm().gameWon);
+  EXPECT_FALSE(Shown("Canvas/NextButton"));
+  flowtest::RunFor(world, 1.6f);
+  ASSERT_TRUE(Shown("Canvas/NextButton"));
+  Tap("Canvas/NextButton");
+  EXPECT_EQ(gm().levelText->text, "LEVEL 2");
+  EXPECT_FALSE(gm().gameOver);
+
+  Tap("Canvas/DevPanel/Fail");
+  EXPECT_TRUE(gm().gameLost);
+  EXPECT_EQ(gm().statusText->text, "Failed");
+  EXPECT_TRUE(Shown("Canvas/StatusText"));
+  ASSERT_TRUE(Shown("Canvas/RetryButton"));
+  Tap("Canvas/RetryButton");
+  EXPECT_EQ(gm().levelText->text, "LEVEL 2");
+  EXPECT_FALSE(Shown("Canvas/RetryButton") || Shown("Canvas/StatusText"));
+
+  Tap("Canvas/DevPanel/PreviousLevel");
+  Tap("Canvas/DevPanel/PreviousLevel");
+  EXPECT_EQ(gm().levelText->text, "LEVEL 1");
+  Tap("Canvas/DevPanel/NextLevel");
+  EXPECT_EQ(gm().levelText->text, "LEVEL 2");
+  EXPECT_FALSE(gm().gameOver);
+}
+
+TEST_F(SceneFlowTest, TheTuningPanelsOpenFromTheirButtonsAndTheSecondClosesTheFirst) {
+  scenes().LoadSceneNow(1);
+  world.Frame();
+  EXPECT_FALSE(Shown("Tweak/Tweek Panel"));
+  EXPECT_EQ(tuning::Tweak::Instance->tIdentifierList[3]->text, "FrameRate");
+  EXPECT_EQ(Object("Tweak/FrameRate").GetComponent<engine::Text>()->text, "59");  // 1 / (1/60 s), truncated
+
+  Tap("Tweak/Open Button");
+  ASSERT_TRUE(Shown("Tweak/Tweek Panel"));
+  // Turning the frame-rate toggle off hides the readout.
+  Tap("Tweak/Tweek Panel/Toggle 4");
+  EXPECT_FALSE(Shown("Tweak/FrameRate"));
+  // An entry typed and committed reaches the panel's slot.
+  Tap("Tweak/Tweek Panel/Input 3");
+  engine::UI().InsertText("0.2");
+  engine::UI().SubmitEditing();
+  EXPECT_FLOAT_EQ(tuning::Tweak::Instance->ifValueList[2], 0.2f);
+  EXPECT_EQ(Object("Tweak/Tweek Panel/Value 3").GetComponent<engine::Text>()->text, "0.2");
+
+  Tap("Tweak2/Open Button");
+  EXPECT_FALSE(Shown("Tweak/Tweek Panel"));
+  EXPECT_TRUE(Shown("Tweak2/Tweak2 Panel"));
+}
+
+TEST_F(SceneFlowTest, RestartReloadsThePlaySceneFromTheStoredCounterAndKeepsTheServices) {
+  scenes().LoadSceneNow(1);
+  world.Frame();
+  const engine::Handle<presentation::AudioManager> audio = presentation::AudioManager::Instance;
+  const engine::Handle<tuning::Tweak> tweak = tuning::Tweak::Instance;
+  const engine::Handle<GameManager> first = &gm();
+  gm().GameWon();
+  world.NotifyPause(true);  // stores level 2
+  gm().JumpNextLevel();     // level 3, not stored
+  Tap("Canvas/DevButton");
+  Tap("Canvas/DevPanel/Restart");
+  EXPECT_FALSE(first);
+  EXPECT_EQ(gm().currentLevel, 2);
+  EXPECT_EQ(gm().levelText->text, "LEVEL 2");
+  EXPECT_EQ(presentation::AudioManager::Instance.get(), audio.get());
+  EXPECT_EQ(tuning::Tweak::Instance.get(), tweak.get());
+  EXPECT_EQ(world.FindObjectsOfType<tuning::Tweak>().size(), 1u);
+}
+
+// Moves the play scene's level on once, as a finished level would; kept across the scene load.
+class WinOnce : public engine::Component {
+ public:
+  bool done = false;
+  void Update() override {
+    if (done) return;
+    if (auto* controller = world().FindObjectOfType<GameManager>(); controller && controller->started) {
+      controller->GameWon();
+      done = true;
+    }
+  }
+};
+
+TEST(ProgramRestartTest, TheLevelCounterSurvivesARestartOfTheProgram) {
+  flowtest::RegisterAllTypes();
+  flowtest::TemporarySaveData saveData;
+  engine::RecordingAnalytics analytics;
+  auto run = [](bool win) {
+    engine::Application application(engine::ParseCommandLine({"--headless", "--frames", "120"}));
+    engine::World& world = application.world();
+    Prepare(world);
+    world.GetSystem<engine::SceneManager>().LoadBuildList();
+    world.GetSystem<engine::SceneManager>().LoadSceneNow(0);
+    if (win) {
+      engine::GameObject* helper = world.CreateObject("WinOnce");
+      helper->AddComponent<WinOnce>();
+      world.DontDestroyOnLoad(helper);
+    }
+    EXPECT_EQ(application.Run(), 0);
+    return world.FindObjectOfType<GameManager>()->levelText->text;
+  };
+  EXPECT_EQ(run(true), "LEVEL 1");  // won, the next level not started yet
+  saveData.Reopen();                // the program ends and starts again
+  EXPECT_EQ(run(false), "LEVEL 2");
+}
+
+}  // namespace

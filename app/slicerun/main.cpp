@@ -5,26 +5,18 @@
 #include <memory>
 
 #include "engine/app/application.h"
+#include "engine/app/engine_types.h"
 #include "engine/app/sample_components.h"
 #include "engine/app/window_platform.h"
 #include "engine/audio/audio.h"
-#include "engine/physics/physics.h"
-#include "engine/render/render_types.h"
-#include "engine/scene/prefab_instance.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/ui/ui.h"
 #include "game/game_types.h"
 
 namespace {
 
 void RegisterTypes() {
   engine::TypeRegistry& registry = engine::TypeRegistry::Global();
-  engine::RegisterCoreTypes(registry);
-  engine::RegisterSceneTypes(registry);
-  engine::RegisterRenderTypes(registry);
-  engine::RegisterAudioTypes(registry);
-  engine::RegisterPhysicsTypes(registry);
-  engine::RegisterUiTypes(registry);
+  engine::RegisterEngineTypes(registry);
   engine::RegisterSampleTypes(registry);
   game::RegisterGameTypes(registry);
 }

@@ -47,7 +47,7 @@ struct ShapeDescription {
   float radius = 0.0f;
   float height = 0.0f;
   int direction = 1;  // capsule axis: 0 x, 1 y, 2 z
-  std::shared_ptr<const Mesh> mesh;
+  const Mesh* mesh = nullptr;  // kept alive by the collider's ShapeMesh while a shape is built from it
   std::uint64_t meshVersion = 0;
 
   bool operator==(const ShapeDescription& other) const {
@@ -72,8 +72,10 @@ class Collider : public Component {
   // World-space box around the collider as the physics sees it; empty when not enabled.
   Bounds bounds() const;
 
-  // The shape to build, in the object's local space.
+  // The shape to build, in the object's local space (called before every step: keep it cheap).
   virtual void Describe(ShapeDescription& description) const = 0;
+  // The mesh a described mesh shape is built from (only mesh colliders have one).
+  virtual std::shared_ptr<const Mesh> ShapeMesh() const { return nullptr; }
 
   void OnEnable() override;
   void OnDisable() override;

@@ -12,7 +12,11 @@ std::shared_ptr<const Mesh> MeshCollider::mesh() const {
 
 void MeshCollider::Describe(ShapeDescription& description) const {
   description.kind = convex ? ShapeKind::ConvexMesh : ShapeKind::TriangleMesh;
-  description.mesh = mesh();
+  if (sharedMesh.asset) {
+    description.mesh = sharedMesh.asset.get();  // no reference count traffic every step
+  } else {
+    description.mesh = FindObjectMesh(gameObject()).get();  // the object holds it
+  }
   description.meshVersion = description.mesh ? description.mesh->version() : 0;
 }
 

@@ -23,6 +23,7 @@ class MeshCollider : public Collider {
   void SetSharedMesh(std::shared_ptr<Mesh> mesh) { sharedMesh.asset = std::move(mesh); }
 
   void Describe(ShapeDescription& description) const override;
+  std::shared_ptr<const Mesh> ShapeMesh() const override { return mesh(); }
 };
 
 }  // namespace engine

@@ -23,28 +23,14 @@ ColliderRecord* ContactTracker::Resolve(const btCollisionObject* object, int chi
   return body->solids[static_cast<std::size_t>(childIndex)];
 }
 
-void ContactTracker::AddPoint(ColliderRecord* a, ColliderRecord* b, const btManifoldPoint& point, bool aIsBody0) {
-  // Bullet's normal points from body 1 towards body 0.
-  glm::vec3 towardsA = ToGlm(point.m_normalWorldOnB);
-  if (!aIsBody0) towardsA = -towardsA;
-  const bool aLow = a->serial < b->serial;
-  TouchingPair pair;
-  pair.low = aLow ? a : b;
-  pair.high = aLow ? b : a;
-  pair.trigger = a->trigger || b->trigger;
-  pair.contactCount = 1;
-  pair.contacts[0].point = ToGlm(aIsBody0 ? point.getPositionWorldOnA() : point.getPositionWorldOnB());
-  pair.contacts[0].normal = aLow ? towardsA : -towardsA;
-  pair.contacts[0].separation = point.getDistance();
-  gathered_.push_back(pair);
-}
-
 void ContactTracker::Gather(btDispatcher& dispatcher) {
   gathered_.clear();
+  points_.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
     const int points = manifold->getNumContacts();
+    TouchingPair* last = nullptr;  // the points of one manifold mostly belong to one pair
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& point = manifold->getContactPoint(j);
       ColliderRecord* a = Resolve(manifold->getBody0(), point.m_index0);
@@ -52,21 +38,26 @@ void ContactTracker::Gather(btDispatcher& dispatcher) {
       if (!a || !b || a == b) continue;
       const bool trigger = a->trigger || b->trigger;
       if (point.getDistance() > (trigger ? btScalar(0) : kTouchDistance)) continue;
-      AddPoint(a, b, point, true);
+      const bool aLow = a->serial < b->serial;
+      ColliderRecord* low = aLow ? a : b;
+      ColliderRecord* high = aLow ? b : a;
+      if (!last || last->low != low || last->high != high) {
+        gathered_.push_back(TouchingPair{low, high, trigger, static_cast<std::uint32_t>(points_.size()), 0});
+        last = &gathered_.back();
+        points_.resize(points_.size() + Collision::kMaxContacts);
+      }
+      if (last->pointCount == Collision::kMaxContacts) continue;
+      // Bullet's normal points from body 1 towards body 0, that is towards `a`.
+      const glm::vec3 towardsA = ToGlm(point.m_normalWorldOnB);
+      points_[last->firstPoint + last->pointCount++] =
+          ContactPoint{ToGlm(point.getPositionWorldOnA()), aLow ? towardsA : -towardsA, point.getDistance()};
     }
   }
-  std::sort(gathered_.begin(), gathered_.end(), [](const TouchingPair& x, const TouchingPair& y) {
-    if (!x.SameColliders(y)) return Before(x, y);
-    return x.contacts[0].separation < y.contacts[0].separation;  // deepest first
-  });
-  // One entry per collider pair, with up to kMaxContacts points.
+  std::sort(gathered_.begin(), gathered_.end(), Before);
+  // One entry per collider pair (a pair spread over manifolds keeps its first manifold's points).
   std::size_t kept = 0;
   for (std::size_t i = 0; i < gathered_.size(); ++i) {
-    if (kept > 0 && gathered_[kept - 1].SameColliders(gathered_[i])) {
-      TouchingPair& into = gathered_[kept - 1];
-      if (into.contactCount < Collision::kMaxContacts) into.contacts[into.contactCount++] = gathered_[i].contacts[0];
-      continue;
-    }
+    if (kept > 0 && gathered_[kept - 1].SameColliders(gathered_[i])) continue;
     gathered_[kept++] = gathered_[i];
   }
   gathered_.resize(kept);
@@ -113,8 +104,8 @@ void ContactTracker::Gather(btDispatcher& dispatcher) {
       event.low = pair.low->collider;
       event.high = pair.high->collider;
       if (kind == ContactEvent::CollisionEnter) {
-        event.contactCount = pair.contactCount;
-        std::copy(pair.contacts, pair.contacts + pair.contactCount, event.contacts);
+        event.contactCount = static_cast<int>(pair.pointCount);
+        std::copy_n(points_.begin() + pair.firstPoint, pair.pointCount, event.contacts);
       }
       events_.push_back(event);
     }

@@ -19,9 +19,9 @@ struct TouchingPair {
   ColliderRecord* low = nullptr;   // the earlier enabled collider
   ColliderRecord* high = nullptr;
   bool trigger = false;
-  // Solid pairs: contact points, normals pointing from `high` towards `low`.
-  int contactCount = 0;
-  ContactPoint contacts[Collision::kMaxContacts];
+  // Contact points (normals from `high` towards `low`) in the tracker's point list.
+  std::uint32_t firstPoint = 0;
+  std::uint32_t pointCount = 0;
 
   bool SameColliders(const TouchingPair& other) const { return low == other.low && high == other.high; }
 };
@@ -55,10 +55,10 @@ class ContactTracker {
 
  private:
   static ColliderRecord* Resolve(const btCollisionObject* object, int childIndex);
-  void AddPoint(ColliderRecord* a, ColliderRecord* b, const btManifoldPoint& point, bool aIsBody0);
 
   std::vector<TouchingPair> pairs_;     // touching after the last step, sorted
   std::vector<TouchingPair> gathered_;  // scratch for this step
+  std::vector<ContactPoint> points_;    // of gathered_ (only pairs_ of this step refer to it)
   struct Change {
     ContactEvent kind;
     const TouchingPair* pair;

@@ -11,9 +11,12 @@
 
 namespace engine::detail {
 namespace {
-// Bodies slower than this (units and radians per second) for two seconds go to sleep.
+// Bodies slower than this (units and radians per second) for two seconds go to sleep, and with
+// them the pile they lie in.
 constexpr btScalar kSleepThreshold = 0.1f;
 constexpr btScalar kFriction = 0.6f;
+// A little rolling and spinning resistance lets rounded pieces come to rest instead of rocking.
+constexpr btScalar kRollingFriction = 0.02f;
 
 Owner* OwnerOf(const btBroadphaseProxy* proxy) {
   return static_cast<Owner*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
@@ -225,7 +228,9 @@ void PhysicsWorld::SyncCollider(ColliderRecord& record) {
     record.description = std::move(description);
     record.scale = scale;
     record.convexOnly = convexOnly;
-    record.shape = BuildShape(record.description, scale, convexOnly);
+    record.shapeMesh = collider.ShapeMesh();
+    if (record.shapeMesh.get() != record.description.mesh) record.description.mesh = record.shapeMesh.get();
+    record.shape = BuildShape(record.description, record.shapeMesh.get(), scale, convexOnly);
     record.built = true;
     if (!record.shape.error.empty())
       ReportProblem(record, TypeName(collider) + " on '" + collider.gameObject().name() +
@@ -462,6 +467,8 @@ void PhysicsWorld::BuildBody(BodyRecord& body) {
   info.m_angularDamping = std::clamp(body.angularDrag, 0.0f, 1.0f);
   info.m_friction = kFriction;
   info.m_restitution = 0.0f;
+  info.m_rollingFriction = kRollingFriction;
+  info.m_spinningFriction = kRollingFriction;
   info.m_linearSleepingThreshold = kSleepThreshold;
   info.m_angularSleepingThreshold = kSleepThreshold;
   body.body = std::make_unique<btRigidBody>(info);

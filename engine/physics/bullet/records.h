@@ -20,6 +20,7 @@
 
 namespace engine {
 class GameObject;
+class Mesh;
 class Rigidbody;
 class Transform;
 }  // namespace engine
@@ -56,6 +57,7 @@ struct ColliderRecord : Owner {
   bool convexOnly = false;
   bool built = false;  // `shape` was built from `description`
   BuiltShape shape;
+  std::shared_ptr<const Mesh> shapeMesh;  // the mesh `shape` was built from, kept alive
   std::string reportedError;  // the last problem logged, so each is logged once
 
   ColliderMode mode = ColliderMode::None;

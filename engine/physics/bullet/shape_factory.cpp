@@ -5,6 +5,7 @@
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btShapeHull.h>
 #include <LinearMath/btConvexHullComputer.h>
 
 #include "engine/physics/bullet/bullet_math.h"
@@ -16,6 +17,9 @@ namespace {
 // added back they keep the mesh's size.
 constexpr btScalar kHullMargin = 0.01f;
 constexpr btScalar kBoxMargin = 0.04f;
+// Contact tests walk every hull point; finer hulls are reduced to the support points of 42
+// directions, which keeps a piece's shape to within a few percent of its size.
+constexpr int kMaxHullPoints = 42;
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -64,8 +68,8 @@ BuiltShape Capsule(const ShapeDescription& d, const glm::vec3& scale) {
   return built;
 }
 
-BuiltShape Hull(const ShapeDescription& d, const glm::vec3& scale) {
-  const auto& vertices = d.mesh->vertices();
+BuiltShape Hull(const Mesh& mesh, const glm::vec3& scale) {
+  const auto& vertices = mesh.vertices();
   std::vector<float> scaled;
   scaled.reserve(vertices.size() * 3);
   for (const glm::vec3& v : vertices) {
@@ -75,13 +79,22 @@ BuiltShape Hull(const ShapeDescription& d, const glm::vec3& scale) {
   btConvexHullComputer computer;
   computer.compute(scaled.data(), 3 * sizeof(float), static_cast<int>(vertices.size()), kHullMargin, 0.25f);
   if (computer.vertices.size() == 0)
-    return Error("its mesh \"" + d.mesh->name() + "\" has no hull (fewer than one distinct vertex)");
+    return Error("its mesh \"" + mesh.name() + "\" has no hull (fewer than one distinct vertex)");
+  const btVector3* points = &computer.vertices[0];
+  int count = computer.vertices.size();
+  btConvexHullShape full(&points[0].x(), count, sizeof(btVector3));
+  full.setMargin(0);
+  btShapeHull reduced(&full);
+  if (count > kMaxHullPoints && reduced.buildHull(0) && reduced.numVertices() >= 4) {
+    points = reduced.getVertexPointer();
+    count = reduced.numVertices();
+  }
   btVector3 centroid(0, 0, 0);
-  for (int i = 0; i < computer.vertices.size(); ++i) centroid += computer.vertices[i];
-  centroid /= static_cast<btScalar>(computer.vertices.size());
+  for (int i = 0; i < count; ++i) centroid += points[i];
+  centroid /= static_cast<btScalar>(count);
   auto hull = std::make_unique<btConvexHullShape>();
   hull->setMargin(kHullMargin);  // before the box is cached: it includes the margin
-  for (int i = 0; i < computer.vertices.size(); ++i) hull->addPoint(computer.vertices[i] - centroid, false);
+  for (int i = 0; i < count; ++i) hull->addPoint(points[i] - centroid, false);
   hull->recalcLocalAabb();
   BuiltShape built;
   built.shape = std::move(hull);
@@ -89,8 +102,7 @@ BuiltShape Hull(const ShapeDescription& d, const glm::vec3& scale) {
   return built;
 }
 
-BuiltShape Triangles(const ShapeDescription& d, const glm::vec3& scale) {
-  const Mesh& mesh = *d.mesh;
+BuiltShape Triangles(const Mesh& mesh, const glm::vec3& scale) {
   BuiltShape built;
   for (const glm::vec3& v : mesh.vertices()) {
     const glm::vec3 p = v * scale;
@@ -119,7 +131,7 @@ BuiltShape Triangles(const ShapeDescription& d, const glm::vec3& scale) {
 }
 }  // namespace
 
-BuiltShape BuildShape(const ShapeDescription& d, const glm::vec3& scale, bool convexOnly) {
+BuiltShape BuildShape(const ShapeDescription& d, const Mesh* mesh, const glm::vec3& scale, bool convexOnly) {
   if (!Finite(scale)) return Error("its object's scale is not finite");
   if (!Finite(d.size) || !Finite(d.center) || !std::isfinite(d.radius) || !std::isfinite(d.height))
     return Error("its size, center, radius or height is not finite");
@@ -137,10 +149,10 @@ BuiltShape BuildShape(const ShapeDescription& d, const glm::vec3& scale, bool co
     }
     case ShapeKind::ConvexMesh:
     case ShapeKind::TriangleMesh:
-      if (!d.mesh) return Error("it has no mesh (no sharedMesh and none on its object)");
-      if (d.mesh->vertexCount() == 0) return Error("its mesh \"" + d.mesh->name() + "\" has no vertices");
-      if (d.kind == ShapeKind::TriangleMesh && !convexOnly) return Triangles(d, scale);
-      return Hull(d, scale);
+      if (!mesh) return Error("it has no mesh (no sharedMesh and none on its object)");
+      if (mesh->vertexCount() == 0) return Error("its mesh \"" + mesh->name() + "\" has no vertices");
+      if (d.kind == ShapeKind::TriangleMesh && !convexOnly) return Triangles(*mesh, scale);
+      return Hull(*mesh, scale);
   }
   return Error("its shape kind is unknown");
 }

@@ -26,7 +26,8 @@ struct BuiltShape {
   std::string error;
 };
 
-// `convexOnly` turns a triangle mesh into its hull (a dynamic body cannot carry triangles).
-BuiltShape BuildShape(const ShapeDescription& description, const glm::vec3& scale, bool convexOnly);
+// `mesh` is the mesh of mesh shapes; `convexOnly` turns a triangle mesh into its hull (a dynamic
+// body cannot carry triangles).
+BuiltShape BuildShape(const ShapeDescription& description, const Mesh* mesh, const glm::vec3& scale, bool convexOnly);
 
 }  // namespace engine::detail

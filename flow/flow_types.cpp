@@ -1,9 +1,11 @@
 #include "flow/flow_types.h"
 
+#include "flow/auto_player.h"
 #include "flow/developer_menu.h"
 #include "flow/game_manager.h"
 #include "flow/load_game.h"
 #include "flow/load_main_scene.h"
+#include "flow/run_report.h"
 
 namespace flow {
 
@@ -42,6 +44,15 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
       .Field("gameManager", &DeveloperMenu::gameManager)
       .Method("ToggleMenu", &DeveloperMenu::ToggleMenu)
       .Method("FailLevel", &DeveloperMenu::FailLevel);
+  registry.Register<RunReport>("RunReport").Field("gameManager", &RunReport::gameManager);
+  registry.Register<AutoPlayer>("AutoPlayer")
+      .Field("gameManager", &AutoPlayer::gameManager)
+      .Field("devButton", &AutoPlayer::devButton)
+      .Field("devPanel", &AutoPlayer::devPanel)
+      .Field("winButton", &AutoPlayer::winButton)
+      .Field("failButton", &AutoPlayer::failButton)
+      .Field("playSeconds", &AutoPlayer::playSeconds)
+      .Field("failChance", &AutoPlayer::failChance);
 }
 
 }  // namespace flow

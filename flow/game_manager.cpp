@@ -88,6 +88,7 @@ void GameManager::GameWon() {
   started = false;
   gameOver = true;
   gameWon = true;
+  lastRemark.clear();
   // Handlers still see the number of the level just won.
   if (!levelOverEvent.empty()) levelOverEvent.Raise(true);
   SetShown(scoreText, false);
@@ -99,7 +100,8 @@ void GameManager::GameWon() {
 }
 
 void GameManager::GameFailed(const std::string& remark) {
-  (void)remark;
+  // The controller does nothing with the remark; it is kept for the run report only.
+  lastRemark = remark;
   // No guard: a failure after the end of a level runs again in full.
   gameOver = true;
   gameWon = false;

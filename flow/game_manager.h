@@ -58,6 +58,7 @@ class GameManager : public engine::Component {
   engine::ObjectRef confParent;              // holder of the last win's confetti, or none
   engine::Handle<presentation::AudioManager> am;
   engine::ObjectRef currentLevelTransform;   // holder of the loaded level template (level loader)
+  std::string lastRemark;                    // remark of the latest GameFailed ("" after a win), for run reports
 
   void Awake() override;
   void Start() override;

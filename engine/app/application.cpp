@@ -20,6 +20,8 @@ Application* Application::Current() { return CurrentApplication(); }
 Application::Application(AppOptions options)
     : options_(std::move(options)), world_(std::make_unique<World>()), previous_(CurrentApplication()) {
   CurrentApplication() = this;
+  static std::uint64_t lastRunId = 0;
+  runId_ = ++lastRunId;
   if (!options_.dataDirectory.empty()) SetDataDirectory(options_.dataDirectory);
   world_->SetFixedFrameTime(options_.FixedFrameTime());
 }
@@ -54,6 +56,7 @@ int Application::Run() {
       const float realDelta = std::chrono::duration<float>(now - lastFrame).count();
       lastFrame = now;
       world_->Frame(framesRun_ == 0 ? static_cast<float>(kWindowedFramePeriod) : realDelta);
+      lastFrameMilliseconds_ = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
       ++framesRun_;
     }
     world_->NotifyPause(true);

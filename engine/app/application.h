@@ -10,6 +10,7 @@
 //
 // When the loop ends the World hears OnApplicationPause(true), as when a phone app goes away.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -53,6 +54,10 @@ class Application {
   // Ends the run after the current frame.
   void Quit(int exitCode = 0);
   long long framesRun() const { return framesRun_; }
+  // Different for every Application made in this process: lets per-run tallies start afresh.
+  std::uint64_t runId() const { return runId_; }
+  // Processor time of the last whole frame (World::Frame, without pacing waits), milliseconds.
+  double lastFrameMilliseconds() const { return lastFrameMilliseconds_; }
 
  private:
   AppOptions options_;
@@ -60,6 +65,8 @@ class Application {
   std::unique_ptr<World> world_;
   std::optional<int> quitCode_;
   long long framesRun_ = 0;
+  double lastFrameMilliseconds_ = 0.0;
+  std::uint64_t runId_ = 0;
   Application* previous_ = nullptr;
 };
 

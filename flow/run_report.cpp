@@ -1,0 +1,126 @@
+#include "flow/run_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/application.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
+#include "flow/game_manager.h"
+
+namespace flow {
+namespace {
+
+// What lasts for the whole run: the lines already written and how many levels ended.
+struct RunTally {
+  std::uint64_t runId = 0;  // the Application these counts belong to (0: none)
+  int finishedLevels = 0;
+  std::string openedPath;   // the report file emptied at the start of this run
+};
+RunTally& Tally() {
+  static RunTally tally;
+  const engine::Application* application = engine::Application::Current();
+  const std::uint64_t runId = application ? application->runId() : 0;
+  if (tally.runId != runId) tally = RunTally{runId, 0, {}};
+  return tally;
+}
+
+double Percentile(std::vector<double> samples, double fraction) {
+  if (samples.empty()) return 0.0;
+  std::sort(samples.begin(), samples.end());
+  const std::size_t index = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(samples.size()))) - 1;
+  return samples[std::min(index, samples.size() - 1)];
+}
+
+// Three decimals are plenty for timings and keep the lines short.
+double Rounded(double value) { return std::round(value * 1000.0) / 1000.0; }
+
+}  // namespace
+
+int RunReport::finishedLevels() { return Tally().finishedLevels; }
+
+void RunReport::Awake() {
+  if (!gameManager) gameManager = world().FindObjectOfType<GameManager>();
+  if (!gameManager) throw std::runtime_error("RunReport on '" + gameObject().name() + "': no GameManager in the scene");
+  frameMilliseconds_.reserve(1 << 14);  // about four minutes of frames before the list grows
+  if (const engine::Application* application = engine::Application::Current()) {
+    const engine::AppOptions& options = application->options();
+    reportPath_ = options.reportPath;
+    modeName_ = engine::GameModeName(options.mode);
+    levelsToRun_ = options.levels.value_or(0);
+  }
+  RunTally& tally = Tally();
+  if (!reportPath_.empty() && tally.openedPath != reportPath_) {
+    std::ofstream file(reportPath_, std::ios::trunc);
+    if (!file) throw std::runtime_error("Cannot write the report file '" + reportPath_ + "'");
+    tally.openedPath = reportPath_;
+  }
+}
+
+void RunReport::OnEnable() {
+  gameManager->levelStartedEvent.Subscribe(this, &RunReport::OnLevelStarted);
+  gameManager->levelOverEvent.Subscribe(this, &RunReport::OnLevelOver);
+}
+
+void RunReport::OnDisable() {
+  // The controller may already be gone when the scene unloads.
+  if (!gameManager) return;
+  gameManager->levelStartedEvent.Unsubscribe(this);
+  gameManager->levelOverEvent.Unsubscribe(this);
+}
+
+void RunReport::Update() {
+  ++levelFrames_;
+  if (const engine::Application* application = engine::Application::Current())
+    frameMilliseconds_.push_back(application->lastFrameMilliseconds());
+}
+
+void RunReport::OnLevelStarted() {
+  levelFrames_ = 0;
+  levelStartTime_ = world().time().time;
+  frameMilliseconds_.clear();
+}
+
+void RunReport::OnLevelOver(bool won) {
+  const GameManager& game = *gameManager;
+  const double maximum = frameMilliseconds_.empty() ? 0.0 : *std::max_element(frameMilliseconds_.begin(), frameMilliseconds_.end());
+  nlohmann::ordered_json line = {
+      {"mode", modeName_},
+      {"level", game.currentLevel},  // the level that just ended: the counter moves on after this
+      {"won", won},
+      {"remark", won ? std::string() : game.lastRemark},
+      {"score", nullptr},
+      {"multiplier", nullptr},
+      {"final", nullptr},
+      {"total", engine::Prefs::GetInt("TotalScore", 0)},
+      {"pieces_built", nullptr},
+      {"pieces_lost", nullptr},
+      {"leg_pieces", nullptr},
+      {"cuts", nullptr},
+      {"figure", nullptr},
+      {"frames", levelFrames_},
+      {"sim_seconds", Rounded(world().time().time - levelStartTime_)},
+      {"cpu_ms_p50", Rounded(Percentile(frameMilliseconds_, 0.50))},
+      {"cpu_ms_p99", Rounded(Percentile(frameMilliseconds_, 0.99))},
+      {"cpu_ms_max", Rounded(maximum)},
+      {"pieces_alive_max", nullptr},
+  };
+  lastLine_ = line.dump();
+
+  RunTally& tally = Tally();
+  if (!reportPath_.empty()) {
+    std::ofstream file(reportPath_, std::ios::app);
+    file << lastLine_ << '\n';
+    if (!file) engine::Log("RunReport: could not append to the report file '" + reportPath_ + "'");
+  }
+  ++tally.finishedLevels;
+  if (levelsToRun_ > 0 && tally.finishedLevels >= levelsToRun_)
+    if (engine::Application* application = engine::Application::Current()) application->Quit(0);
+}
+
+}  // namespace flow

@@ -1,0 +1,51 @@
+#pragma once
+// Writes one JSON line per finished level to the file given with --report, and ends the run
+// after --levels finished levels. Lives in the play scene beside the GameManager; both options
+// are read from the running Application, so in tests without one it only counts.
+//
+// A line holds: mode, level, won, remark ("" when won), score, multiplier, final, total,
+// pieces_built, pieces_lost, leg_pieces, cuts, figure, frames, sim_seconds, cpu_ms_p50,
+// cpu_ms_p99, cpu_ms_max, pieces_alive_max. Values that no part of the running game keeps are
+// null. frames, sim_seconds and the processor-time figures cover the level from its start to its
+// end. The file is emptied once per run, so a scene reload (Restart) keeps the earlier lines.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+
+namespace flow {
+
+class GameManager;
+
+class RunReport : public engine::Component {
+ public:
+  engine::Handle<GameManager> gameManager;  // found by type when not set in the scene
+
+  // Levels finished in this run of the program (kept across scene reloads).
+  static int finishedLevels();
+  // Path of the report file, or "" when none is written.
+  const std::string& reportPath() const { return reportPath_; }
+  // The latest line written (or that would have been written), for tests.
+  const std::string& lastLine() const { return lastLine_; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  void OnLevelStarted();
+  void OnLevelOver(bool won);
+
+  std::string reportPath_;
+  std::string modeName_ = "runner";
+  int levelsToRun_ = 0;  // 0: no limit
+  long long levelFrames_ = 0;
+  double levelStartTime_ = 0.0;
+  std::vector<double> frameMilliseconds_;
+  std::string lastLine_;
+};
+
+}  // namespace flow

@@ -15,8 +15,6 @@ namespace {
 // them the pile they lie in.
 constexpr btScalar kSleepThreshold = 0.1f;
 constexpr btScalar kFriction = 0.6f;
-// A little rolling and spinning resistance lets rounded pieces come to rest instead of rocking.
-constexpr btScalar kRollingFriction = 0.02f;
 
 Owner* OwnerOf(const btBroadphaseProxy* proxy) {
   return static_cast<Owner*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
@@ -467,8 +465,6 @@ void PhysicsWorld::BuildBody(BodyRecord& body) {
   info.m_angularDamping = std::clamp(body.angularDrag, 0.0f, 1.0f);
   info.m_friction = kFriction;
   info.m_restitution = 0.0f;
-  info.m_rollingFriction = kRollingFriction;
-  info.m_spinningFriction = kRollingFriction;
   info.m_linearSleepingThreshold = kSleepThreshold;
   info.m_angularSleepingThreshold = kSleepThreshold;
   body.body = std::make_unique<btRigidBody>(info);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/physics/bullet/physics_world.h"
+#include "engine/physics/physics.h"
 
 namespace engine {
 namespace {
@@ -23,8 +24,6 @@ void CheckCast(const char* operation, const glm::vec3& origin, const glm::vec3& 
                                 " is negative or not a number");
 }
 
-// Rays without a limit stop here (Bullet needs an end point).
-constexpr float kLongestCast = 100000.0f;
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(World& world) : world_(std::make_unique<detail::PhysicsWorld>(world)) {}
@@ -55,7 +54,7 @@ bool PhysicsSystem::GetIgnoreLayerCollision(int a, int b) const {
 bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
                             int layerMask, QueryTriggerInteraction triggers) {
   CheckCast("Physics.Raycast", origin, direction, maxDistance);
-  return world_->Raycast(origin, direction, std::min(maxDistance, kLongestCast), layerMask,
+  return world_->Raycast(origin, direction, std::min(maxDistance, Physics::kLongestCast), layerMask,
                          triggers == QueryTriggerInteraction::Collide, hit);
 }
 
@@ -64,7 +63,7 @@ bool PhysicsSystem::SphereCast(const glm::vec3& origin, float radius, const glm:
   CheckCast("Physics.SphereCast", origin, direction, maxDistance);
   if (!std::isfinite(radius) || radius <= 0.0f)
     throw std::invalid_argument("Physics.SphereCast: the radius " + std::to_string(radius) + " is not a positive number");
-  return world_->SphereCast(origin, radius, direction, std::min(maxDistance, kLongestCast), layerMask,
+  return world_->SphereCast(origin, radius, direction, std::min(maxDistance, Physics::kLongestCast), layerMask,
                             triggers == QueryTriggerInteraction::Collide, hit);
 }
 

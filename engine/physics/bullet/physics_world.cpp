@@ -162,14 +162,14 @@ void PhysicsWorld::RemoveBody(Rigidbody& rigidbody) {
 
 // ---------------------------------------------------------------- bringing Bullet up to date
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync(bool forStep) {
   if (syncing_) return;
   syncing_ = true;
   // Bodies first decide whether they are dynamic, which decides how their colliders are held.
   for (auto& body : bodies_)
     if (body) SyncBodySettings(*body);
   for (auto& record : colliders_)
-    if (record) SyncCollider(*record);
+    if (record) SyncCollider(*record, forStep);
   for (auto& body : bodies_)
     if (body) SyncBody(*body);
   refilterAll_ = false;
@@ -195,7 +195,7 @@ void PhysicsWorld::SyncBodySettings(BodyRecord& body) {
   }
 }
 
-void PhysicsWorld::SyncCollider(ColliderRecord& record) {
+void PhysicsWorld::SyncCollider(ColliderRecord& record, bool forStep) {
   Collider& collider = *record.collider;
   const Transform& transform = collider.transform();
   if (record.attachmentDirty || transform.parent() != record.parent) Reattach(record);
@@ -264,9 +264,18 @@ void PhysicsWorld::SyncCollider(ColliderRecord& record) {
       dynamics_->updateSingleAabb(record.standalone.get());
       WakeAround(*record.standalone);
     }
-    // Unmoved static and kinematic colliders sleep, so Bullet skips their pairs with sleeping
-    // bodies; moved or new ones take part in the next step. Controllers never sleep.
-    if (!record.isController) record.standalone->setActivationState(moved || created ? ACTIVE_TAG : ISLAND_SLEEPING);
+    // Static and kinematic colliders that did not move since the last step sleep, so Bullet skips
+    // their pairs with sleeping bodies; moved or new ones take part in the next step.
+    // Controllers never sleep.
+    if (!record.isController) {
+      if (moved || created) {
+        record.movedSinceStep = true;
+        record.standalone->setActivationState(ACTIVE_TAG);
+      } else if (forStep) {
+        record.standalone->setActivationState(record.movedSinceStep ? ACTIVE_TAG : ISLAND_SLEEPING);
+      }
+      if (forStep) record.movedSinceStep = false;
+    }
   }
   record.transformStamp = stamp;
 }
@@ -534,7 +543,7 @@ void PhysicsWorld::WriteBack(BodyRecord& body) {
 // ---------------------------------------------------------------- stepping
 
 void PhysicsWorld::Step(float seconds) {
-  Sync();
+  Sync(true);
   for (auto& body : bodies_)
     if (body) {
       ApplyPending(*body, seconds);

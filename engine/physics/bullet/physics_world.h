@@ -46,8 +46,8 @@ class PhysicsWorld {
   void AddBody(Rigidbody& rigidbody);
   void RemoveBody(Rigidbody& rigidbody);
 
-  // Simulation.
-  void Sync();
+  // Simulation. Sync brings Bullet up to date with the scene (`forStep` when a step follows).
+  void Sync(bool forStep = false);
   void Step(float seconds);
   void EndOfFrame();
 
@@ -96,7 +96,7 @@ class PhysicsWorld {
 
   // Sync steps.
   void SyncBodySettings(BodyRecord& body);
-  void SyncCollider(ColliderRecord& record);
+  void SyncCollider(ColliderRecord& record, bool forStep);
   void SyncBody(BodyRecord& body);
   void Reattach(ColliderRecord& record);
   void Detach(ColliderRecord& record);

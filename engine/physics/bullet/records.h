@@ -64,6 +64,7 @@ struct ColliderRecord : Owner {
   bool trigger = false;
   std::unique_ptr<btCollisionObject> standalone;
   std::uint64_t transformStamp = 0;
+  bool movedSinceStep = false;
 };
 
 struct BodyRecord : Owner {

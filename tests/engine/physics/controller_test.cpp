@@ -120,7 +120,7 @@ TEST(CharacterController, PassesThroughTriggersThatReportItsEntryAndExit) {
   Journal runnerJournal, itemJournal;
   scene.Ground();
   // A collectable: kinematic body with a trigger collider.
-  engine::GameObject* item = scene.Box("Item", glm::vec3(0, 0.5f, 2), glm::vec3(1, 1, 0.3f), Body::Kinematic, true);
+  engine::GameObject* item = scene.Box("Item", glm::vec3(0, 0.6f, 2), glm::vec3(1, 1, 0.3f), Body::Kinematic, true);  // clear of the ground
   item->AddComponent<ContactLog>(&itemJournal);
   Runner runner{scene.Controller(glm::vec3(0, 0.01f, 0), &runnerJournal)};
   for (int frame = 0; frame < 100; ++frame) runner.Frame(scene, glm::vec3(0, 0, 2));

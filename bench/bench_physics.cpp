@@ -21,6 +21,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -55,6 +56,13 @@ std::shared_ptr<engine::Mesh> HalfEllipsoid(int vertices, const glm::vec3& radii
 }
 
 struct Scene {
+  // The pieces' meshes are found through the mesh source, as the game's are (from their
+  // MeshFilter): a lookup per mesh collider before every step.
+  std::unordered_map<const engine::GameObject*, std::shared_ptr<engine::Mesh>> meshes;
+  engine::MeshSource previousSource = engine::SetMeshSource([this](const engine::GameObject& object) {
+    auto found = meshes.find(&object);
+    return found == meshes.end() ? nullptr : std::shared_ptr<const engine::Mesh>(found->second);
+  });
   engine::World world;
   engine::CharacterController* runner = nullptr;
   std::vector<engine::Rigidbody*> pieces;
@@ -64,6 +72,8 @@ struct Scene {
   int step = 0;
 
   // `spread` is the stretch of track ahead of the runner the pieces are first thrown along.
+  ~Scene() { engine::SetMeshSource(std::move(previousSource)); }
+
   explicit Scene(float spread) {
     world.SetFixedFrameTime(kStep);
     engine::GameObject* track = world.CreateObject("Track");
@@ -79,9 +89,8 @@ struct Scene {
     for (int i = 0; i < kPieces; ++i) {
       engine::GameObject* piece = world.CreateObject("Piece");
       piece->SetLayer(engine::kLoosePiecesLayer);
-      auto* collider = piece->AddComponent<engine::MeshCollider>();
-      collider->convex = true;
-      collider->SetSharedMesh(HalfEllipsoid(vertexCount(random), glm::vec3(size(random), size(random), size(random))));
+      meshes[piece] = HalfEllipsoid(vertexCount(random), glm::vec3(size(random), size(random), size(random)));
+      piece->AddComponent<engine::MeshCollider>()->convex = true;
       pieces.push_back(piece->AddComponent<engine::Rigidbody>());
       Launch(*pieces.back(), glm::vec3(0, 0, spread * static_cast<float>(i / 2 * 2) / kPieces), i % 2 ? 1.0f : -1.0f);
     }

@@ -88,10 +88,10 @@ void MeshCutter::ClassifyVertices(const Plane& slice) {
   const std::size_t usable = std::min({count, ogNormals_.size(), ogUvs_.size()});
   TempMesh& pos = positiveMesh_;
   TempMesh& neg = negativeMesh_;
-  for (TempMesh* m : {&pos, &neg}) {
-    m->vertices.reserve(count);
-    m->normals.reserve(count);
-    m->uvs.reserve(count);
+  for (TempMesh* m : {&pos, &neg}) {  // one spare slot for the 16-byte copies
+    m->vertices.reserve(count + 1);
+    m->normals.reserve(count + 1);
+    m->uvs.reserve(count + 1);
   }
   std::int32_t* const posMap = pos.vMapping.PrepareDense(count);
   std::int32_t* const negMap = neg.vMapping.PrepareDense(count);
@@ -107,23 +107,64 @@ void MeshCutter::ClassifyVertices(const Plane& slice) {
   // code_[i]: the new index of vertex i, as is on the positive side and complemented (negative) on
   // the negative side, so that the triangle loop reads one map.
   std::int32_t* const code = code_.PrepareDense(count);
-  const auto vBase0 = reinterpret_cast<std::uintptr_t>(vOut[0]), vDelta = reinterpret_cast<std::uintptr_t>(vOut[1]) - vBase0;
-  const auto nBase0 = reinterpret_cast<std::uintptr_t>(nOut[0]), nDelta = reinterpret_cast<std::uintptr_t>(nOut[1]) - nBase0;
-  const auto uBase0 = reinterpret_cast<std::uintptr_t>(uOut[0]), uDelta = reinterpret_cast<std::uintptr_t>(uOut[1]) - uBase0;
   std::int32_t positives = 0, negatives = 0;
-  for (std::size_t i = 0; i < usable; ++i) {
+  // Copies vertex i to `side` (all ones: positive) with its index there.
+  auto place = [&](std::size_t i, std::int32_t side) {
+    const std::int32_t index = negatives ^ ((positives ^ negatives) & side);
+    posMap[i] = index | ~side;
+    negMap[i] = index | side;
+    code[i] = index ^ ~side;
+    const int s = side & 1;
+    const auto at = static_cast<std::size_t>(index);
+#if defined(__SSE2__)
+    // 16-byte copies of a position and a normal: the float after each lands in the next slot
+    // (written later) or in the spare slot reserved at the end.
+    _mm_storeu_ps(&vOut[s][at].x, _mm_loadu_ps(&positions[i].x));
+    _mm_storeu_ps(&nOut[s][at].x, _mm_loadu_ps(&normals[i].x));
+#else
+    vOut[s][at] = positions[i];
+    nOut[s][at] = normals[i];
+#endif
+    uOut[s][at] = uvs[i];
+    positives -= side;
+    negatives += 1 + side;
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Four distances at a time (the same operations per lane). A 16-byte read of a position or
+  // normal reaches into the next one, so the last vertex is left to the scalar loop.
+  const __m128 vnx = _mm_set1_ps(nx), vny = _mm_set1_ps(ny), vnz = _mm_set1_ps(nz), vd = _mm_set1_ps(d);
+  const __m128 zero = _mm_setzero_ps();
+  for (; i + 4 < usable; i += 4) {
+    const float* f = &positions[i].x;
+    const __m128 a = _mm_loadu_ps(f), b = _mm_loadu_ps(f + 4), c = _mm_loadu_ps(f + 8);
+    // a = x0 y0 z0 x1, b = y1 z1 x2 y2, c = z2 x3 y3 z3
+    const __m128 x = _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+    const __m128 y = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
+                                    _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 z = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)),
+                                    _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 distance =
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(vnx, x), _mm_mul_ps(vny, y)), _mm_mul_ps(vnz, z)), vd);
+    const int mask = _mm_movemask_ps(_mm_cmpge_ps(distance, zero));  // NaN compares false: negative
+    place(i, -(mask & 1));
+    place(i + 1, -((mask >> 1) & 1));
+    place(i + 2, -((mask >> 2) & 1));
+    place(i + 3, -((mask >> 3) & 1));
+  }
+#endif
+  for (; i < usable; ++i) {
     const glm::vec3 p = positions[i];
-    // All ones on the positive side (NaN counts as negative), computed without a branch.
+    // All ones on the positive side (NaN counts as negative).
     const std::int32_t side = -static_cast<std::int32_t>((nx * p.x + ny * p.y + nz * p.z + d) >= 0.0f);
     const std::int32_t index = negatives ^ ((positives ^ negatives) & side);
     posMap[i] = index | ~side;
     negMap[i] = index | side;
     code[i] = index ^ ~side;
-    const auto pick = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(side));
-    const auto at = static_cast<std::uintptr_t>(index);
-    reinterpret_cast<glm::vec3*>(vBase0 + (vDelta & pick))[at] = p;
-    reinterpret_cast<glm::vec3*>(nBase0 + (nDelta & pick))[at] = normals[i];
-    reinterpret_cast<glm::vec2*>(uBase0 + (uDelta & pick))[at] = uvs[i];
+    const int s = side & 1;
+    vOut[s][index] = p;
+    nOut[s][index] = normals[i];
+    uOut[s][index] = uvs[i];
     positives -= side;
     negatives += 1 + side;
   }
@@ -258,22 +299,28 @@ struct IndexRun {
     const auto t0 = static_cast<std::uint32_t>(t[0]), t1 = static_cast<std::uint32_t>(t[1]),
                t2 = static_cast<std::uint32_t>(t[2]);
     const std::uint32_t top = std::max(t0, std::max(t1, t2));
+#if defined(__SSE2__)
+    if (top >= vectorLimit) [[unlikely]] {
+      if (top >= vertexCount) break;
+    }
+#else
     if (top >= vertexCount) [[unlikely]] break;
+#endif
     const std::int32_t c0 = code[t0], c1 = code[t1], c2 = code[t2];
     const std::int32_t all = c0 & c1 & c2, any = c0 | c1 | c2;
     if ((all ^ any) < 0) [[unlikely]] break;  // corners on both sides: a crossing
     float area;
 #if defined(__SSE2__)
     if (top < vectorLimit) [[likely]] {
-      // TriangleArea with the three coordinates in one register, the same operations per lane.
+      // TriangleArea with the three coordinates in one register, the same products and
+      // differences per lane: with a = C - A and b = B - A, u = a·b.yzx - a.yzx·b holds the cross
+      // product's (z, x, y) components, and |cross|² = (x² + y²) + z².
       const __m128 A = _mm_loadu_ps(&P[t0].x), B = _mm_loadu_ps(&P[t1].x), C = _mm_loadu_ps(&P[t2].x);
       const __m128 a = _mm_sub_ps(C, A), b = _mm_sub_ps(B, A);
-      const __m128 ayzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1)), bzxy = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
-      const __m128 azxy = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2)), byzx = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
-      const __m128 c = _mm_sub_ps(_mm_mul_ps(ayzx, bzxy), _mm_mul_ps(azxy, byzx));
-      const __m128 cc = _mm_mul_ps(c, c);
-      const __m128 c2v = _mm_add_ss(_mm_add_ss(cc, _mm_shuffle_ps(cc, cc, _MM_SHUFFLE(1, 1, 1, 1))),
-                                    _mm_movehl_ps(cc, cc));
+      const __m128 u = _mm_sub_ps(_mm_mul_ps(a, _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1))),
+                                  _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1)), b));
+      const __m128 uu = _mm_mul_ps(u, u);  // (z², x², y², -)
+      const __m128 c2v = _mm_add_ss(_mm_add_ss(_mm_shuffle_ps(uu, uu, _MM_SHUFFLE(1, 1, 1, 1)), _mm_movehl_ps(uu, uu)), uu);
       const float sq = _mm_cvtss_f32(c2v);
       area = sq < 1e-29f ? TriangleArea(P[t0], P[t1], P[t2]) : 0.5f * _mm_cvtss_f32(_mm_sqrt_ss(c2v));
     } else {

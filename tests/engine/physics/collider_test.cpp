@@ -112,6 +112,14 @@ TEST(Colliders, WithoutAUsableMeshAreLeftOutWithOneLineNamingTheObject) {
 
 TEST(Colliders, CopiesTakeSettingsAndSimulateOnTheirOwn) {
   PhysicsScene scene;
+  // Scene files name the types and their fields.
+  const engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+  for (const char* field : {"isTrigger", "size", "center"}) EXPECT_TRUE(registry.Find("BoxCollider")->FindField(field)) << field;
+  for (const char* field : {"isTrigger", "convex", "sharedMesh"}) EXPECT_TRUE(registry.Find("MeshCollider")->FindField(field)) << field;
+  for (const char* field : {"mass", "isKinematic", "useGravity"}) EXPECT_TRUE(registry.Find("Rigidbody")->FindField(field)) << field;
+  for (const char* field : {"height", "radius", "center", "stepOffset"})
+    EXPECT_TRUE(registry.Find("CharacterController")->FindField(field)) << field;
+
   scene.Ground();
   engine::GameObject* prefab = scene.world.CreateTemplate("Ball");
   auto* sphere = prefab->AddComponent<engine::SphereCollider>();

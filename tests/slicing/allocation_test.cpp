@@ -53,7 +53,7 @@ long AllocationsDuring(MeshCutter& cutter, const engine::Mesh& mesh, const Plane
   return allocations.load();
 }
 
-TEST(Allocation, HookCountsAllocations) {
+TEST(SlicingAllocation, HookCountsAllocations) {
   allocations = 0;
   counting = true;
   auto* p = new int(3);
@@ -62,7 +62,7 @@ TEST(Allocation, HookCountsAllocations) {
   EXPECT_EQ(allocations.load(), 1);
 }
 
-TEST(Allocation, AWarmCutAllocatesNothing) {
+TEST(SlicingAllocation, AWarmCutAllocatesNothing) {
   const Plane plane(testing::BenchNormal(), 0.0f);
   for (const auto& mesh : {testing::Box(), testing::Cylinder(32), testing::UvSphere(32, 16), testing::Icosphere(5)}) {
     MeshCutter cutter(256);
@@ -75,7 +75,7 @@ TEST(Allocation, AWarmCutAllocatesNothing) {
   }
 }
 
-TEST(Allocation, TheGameCutterNeverGrowsOnSmallItems) {
+TEST(SlicingAllocation, TheGameCutterNeverGrowsOnSmallItems) {
   // Built with 256 places, cubes and cylinders are cut without growing a list even the first time.
   MeshCutter cutter(256);
   const Plane plane(testing::BenchNormal(), 0.0f);

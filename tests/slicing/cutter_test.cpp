@@ -29,26 +29,26 @@ std::string ErrorOf(MeshCutter& cutter, const engine::Mesh& mesh, const Plane& p
 
 // --- vector rules -------------------------------------------------------------------------------
 
-TEST(VectorRules, NormaliseBelowThresholdIsZero) {
+TEST(SlicingVectorRules, NormaliseBelowThresholdIsZero) {
   EXPECT_EQ(Normalize(glm::vec3(1e-5f, 0, 0)), glm::vec3(0.0f));
   EXPECT_EQ(Normalize(glm::vec3(2e-5f, 0, 0)), glm::vec3(1, 0, 0));
   EXPECT_EQ(Normalize(glm::vec3(0, 3, 4)), glm::vec3(0, 0.6f, 0.8f));
 }
 
-TEST(VectorRules, SamePointThreshold) {
+TEST(SlicingVectorRules, SamePointThreshold) {
   EXPECT_EQ(kSamePointSqr, 9.99999944e-11f);
   EXPECT_TRUE(SamePoint(glm::vec3(0), glm::vec3(0.9e-5f, 0, 0)));
   EXPECT_FALSE(SamePoint(glm::vec3(0), glm::vec3(1.0e-5f, 0, 0)));  // 1e-5 squared is not below
 }
 
-TEST(VectorRules, AngleInDegrees) {
+TEST(SlicingVectorRules, AngleInDegrees) {
   EXPECT_FLOAT_EQ(Angle(glm::vec3(1, 0, 0), glm::vec3(0, 1, 0)), 90.0f);
   EXPECT_FLOAT_EQ(Angle(glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0)), 180.0f);
   EXPECT_EQ(Angle(glm::vec3(0), glm::vec3(1, 0, 0)), 0.0f);
   EXPECT_EQ(Angle(glm::vec3(1e-8f, 0, 0), glm::vec3(0, 1e-8f, 0)), 0.0f);  // r < 1e-15
 }
 
-TEST(VectorRules, AngleGreaterThanAgreesWithAngle) {
+TEST(SlicingVectorRules, AngleGreaterThanAgreesWithAngle) {
   std::srand(7);
   auto rnd = [] { return static_cast<float>(std::rand()) / RAND_MAX * 2.0f - 1.0f; };
   for (int i = 0; i < 20000; ++i) {
@@ -61,7 +61,7 @@ TEST(VectorRules, AngleGreaterThanAgreesWithAngle) {
   }
 }
 
-TEST(VectorRules, AreaIsHalfTheCrossProductLength) {
+TEST(SlicingVectorRules, AreaIsHalfTheCrossProductLength) {
   // The rule 0.5·|a|·|b|·sin(angle) through the identity |a|·|b|·sin = |a × b|: it agrees with the
   // arccosine form to float rounding on well-shaped triangles, and with the exact area everywhere
   // (the arccosine form loses precision on slivers, where the cosine is near 1).
@@ -85,7 +85,7 @@ TEST(VectorRules, AreaIsHalfTheCrossProductLength) {
 
 // --- TempMesh -----------------------------------------------------------------------------------
 
-TEST(TempMesh, ReservesAndClears) {
+TEST(SlicingTempMesh, ReservesAndClears) {
   TempMesh m(256);
   EXPECT_GE(m.vertices.capacity(), 256u);
   EXPECT_GE(m.triangles.capacity(), 768u);
@@ -113,7 +113,7 @@ TEST(TempMesh, ReservesAndClears) {
   EXPECT_GE(m.vertices.capacity(), 256u);
 }
 
-TEST(TempMesh, CapTriangleHasFlatNormalAndZeroUv) {
+TEST(SlicingTempMesh, CapTriangleHasFlatNormalAndZeroUv) {
   TempMesh m(4);
   m.AddTriangle({glm::vec3(0, 0, 0), glm::vec3(2, 0, 0), glm::vec3(0, 2, 0)});
   ASSERT_EQ(m.vertices.size(), 3u);
@@ -127,7 +127,7 @@ TEST(TempMesh, CapTriangleHasFlatNormalAndZeroUv) {
 
 // --- the worked split ---------------------------------------------------------------------------
 
-class WorkedSplit : public ::testing::Test {
+class SlicingWorkedSplit : public ::testing::Test {
  protected:
   const std::vector<glm::vec3> v = {{-1, 0, 0}, {1, 0, 0}, {1, 1, 0}};
   const std::vector<glm::vec3> n = std::vector<glm::vec3>(3, glm::vec3(0, 0, 1));
@@ -144,7 +144,7 @@ class WorkedSplit : public ::testing::Test {
   }
 };
 
-TEST_F(WorkedSplit, NegativeHalfHoldsTheLoneCorner) {
+TEST_F(SlicingWorkedSplit, NegativeHalfHoldsTheLoneCorner) {
   Split();
   const glm::vec3 xp(0, 0.5f, 0), xn(0, 0, 0);
   ASSERT_EQ(neg.vertices.size(), 3u);
@@ -159,7 +159,7 @@ TEST_F(WorkedSplit, NegativeHalfHoldsTheLoneCorner) {
   EXPECT_EQ(neg.normals[0], n[0]);
 }
 
-TEST_F(WorkedSplit, PositiveHalfHoldsTwoTriangles) {
+TEST_F(SlicingWorkedSplit, PositiveHalfHoldsTwoTriangles) {
   Split();
   const glm::vec3 xp(0, 0.5f, 0), xn(0, 0, 0);
   ASSERT_EQ(pos.vertices.size(), 5u);
@@ -170,20 +170,20 @@ TEST_F(WorkedSplit, PositiveHalfHoldsTwoTriangles) {
   EXPECT_EQ(pos.uvs[4], glm::vec2(0.5f, 0.0f));
 }
 
-TEST_F(WorkedSplit, SegmentRunsFromXnToXpWhenTheLoneCornerIsNegative) {
+TEST_F(SlicingWorkedSplit, SegmentRunsFromXnToXpWhenTheLoneCornerIsNegative) {
   Split();
   EXPECT_EQ(segment[0], glm::vec3(0, 0, 0));
   EXPECT_EQ(segment[1], glm::vec3(0, 0.5f, 0));
 }
 
-TEST_F(WorkedSplit, AreasAddUp) {
+TEST_F(SlicingWorkedSplit, AreasAddUp) {
   Split();
   EXPECT_FLOAT_EQ(neg.surfacearea, 0.25f);
   EXPECT_FLOAT_EQ(pos.surfacearea, 0.75f);
   EXPECT_FLOAT_EQ(static_cast<float>(testing::SumOfAreas(pos)), pos.surfacearea);
 }
 
-TEST(Intersect, Errors) {
+TEST(SlicingIntersect, Errors) {
   Intersections intersect;
   const Plane plane(glm::vec3(1, 0, 0), 0.0f);
   const glm::vec2 uv(0);
@@ -203,7 +203,7 @@ TEST(Intersect, Errors) {
   EXPECT_EQ(message({-1e-6f, 0, 0}, {1e-6f, 0, 0}), kErrWrongDirection);  // edge shorter than 1e-5
 }
 
-TEST(Intersect, TextureCoordinateRatioIsClamped) {
+TEST(SlicingIntersect, TextureCoordinateRatioIsClamped) {
   Intersections intersect;
   const Plane plane(glm::vec3(1, 0, 0), -0.25f);
   const auto [point, uv] = intersect.Intersect(plane, {0, 0, 0}, {1, 0, 0}, {0, 0}, {4, 8});
@@ -215,14 +215,14 @@ TEST(Intersect, TextureCoordinateRatioIsClamped) {
 
 // --- bounding box and classification ------------------------------------------------------------
 
-TEST(BoundPlane, TouchingCounts) {
+TEST(SlicingBoundPlane, TouchingCounts) {
   const engine::Bounds box{glm::vec3(0), glm::vec3(0.5f)};
   EXPECT_TRUE(Intersections::BoundPlaneIntersect(box, Plane(glm::vec3(1, 0, 0), -0.5f)));
   EXPECT_FALSE(Intersections::BoundPlaneIntersect(box, Plane(glm::vec3(1, 0, 0), -0.5001f)));
   EXPECT_TRUE(Intersections::BoundPlaneIntersect(box, Plane(glm::vec3(0, -1, 0), 0.5f)));
 }
 
-TEST(SliceMesh, PlaneMissingTheBoxKeepsThePreviousResults) {
+TEST(SlicingSliceMesh, PlaneMissingTheBoxKeepsThePreviousResults) {
   MeshCutter cutter(256);
   auto box = Box();
   ASSERT_TRUE(cutter.SliceMesh(*box, Plane(glm::vec3(1, 0, 0), 0.1f)));
@@ -242,7 +242,7 @@ engine::MeshPtr Tetrahedron() {
                   {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3});
 }
 
-TEST(SliceMesh, TouchingTheBoxButNotCrossingReturnsFalse) {
+TEST(SlicingSliceMesh, TouchingTheBoxButNotCrossingReturnsFalse) {
   MeshCutter cutter(256);
   auto tetra = Tetrahedron();
   const glm::vec3 n = glm::normalize(glm::vec3(1, 1, 1));
@@ -261,7 +261,7 @@ TEST(SliceMesh, TouchingTheBoxButNotCrossingReturnsFalse) {
   EXPECT_TRUE(cutter.PositiveMesh().triangles.empty());
 }
 
-TEST(SliceMesh, BoxCutInTheExactPlaneOfAFaceFails) {
+TEST(SlicingSliceMesh, BoxCutInTheExactPlaneOfAFaceFails) {
   // The face's vertices are at distance 0 (positive): a side triangle with one of them as its lone
   // positive corner measures its crossing from there, s = 0.
   MeshCutter cutter(256);
@@ -269,7 +269,7 @@ TEST(SliceMesh, BoxCutInTheExactPlaneOfAFaceFails) {
   EXPECT_EQ(ErrorOf(cutter, *box, Plane(glm::vec3(1, 0, 0), -0.5f)), kErrWrongDirection);
 }
 
-TEST(SliceMesh, VertexAtDistanceZeroIsPositive) {
+TEST(SlicingSliceMesh, VertexAtDistanceZeroIsPositive) {
   MeshCutter cutter(256);
   // A tetrahedron with one vertex exactly on the plane y = 0, not a lone corner of any triangle
   // that crosses.
@@ -286,7 +286,7 @@ TEST(SliceMesh, VertexAtDistanceZeroIsPositive) {
   EXPECT_FALSE(cutter.NegativeMesh().vMapping.Contains(0));
 }
 
-TEST(SliceMesh, NotANumberDistanceIsNegative) {
+TEST(SlicingSliceMesh, NotANumberDistanceIsNegative) {
   MeshCutter cutter(256);
   auto box = Box();
   std::vector<glm::vec3> v(box->vertices().begin(), box->vertices().end());
@@ -303,7 +303,7 @@ TEST(SliceMesh, NotANumberDistanceIsNegative) {
 
 // --- the cube -----------------------------------------------------------------------------------
 
-TEST(Cube, PlaneParallelToAFace) {
+TEST(SlicingCube, PlaneParallelToAFace) {
   MeshCutter cutter(256);
   auto box = Box();
   ASSERT_TRUE(cutter.SliceMesh(*box, Plane(glm::vec3(1, 0, 0), -0.1f)));
@@ -340,7 +340,7 @@ TEST(Cube, PlaneParallelToAFace) {
   EXPECT_NEAR(testing::SumOfAreas(pos), pos.surfacearea, 1e-6);
 }
 
-TEST(Cube, VertexOrderSourceThenRimThenCap) {
+TEST(SlicingCube, VertexOrderSourceThenRimThenCap) {
   MeshCutter cutter(256);
   auto box = Box();
   ASSERT_TRUE(cutter.SliceMesh(*box, Plane(glm::vec3(1, 0, 0), -0.1f)));
@@ -361,7 +361,7 @@ TEST(Cube, VertexOrderSourceThenRimThenCap) {
   EXPECT_EQ(pos.uvs[pos.uvs.size() - 1], glm::vec2(0));
 }
 
-TEST(Cube, EqualHalvesHaveEqualAreas) {
+TEST(SlicingCube, EqualHalvesHaveEqualAreas) {
   MeshCutter cutter(256);
   auto box = Box();
   ASSERT_TRUE(cutter.SliceMesh(*box, Plane(glm::vec3(1, 0, 0), 0.0f)));
@@ -371,7 +371,7 @@ TEST(Cube, EqualHalvesHaveEqualAreas) {
 
 // --- failures -----------------------------------------------------------------------------------
 
-TEST(SliceMesh, LoneCornerOnThePlaneFails) {
+TEST(SlicingSliceMesh, LoneCornerOnThePlaneFails) {
   MeshCutter cutter(256);
   // Triangle with corner 0 on the plane x = 0 and the other two negative, closed by a second
   // triangle so that the bounding box spans the plane.
@@ -381,7 +381,7 @@ TEST(SliceMesh, LoneCornerOnThePlaneFails) {
   EXPECT_EQ(ErrorOf(cutter, *mesh, Plane(glm::vec3(1, 0, 0), 0.0f)), kErrWrongDirection);
 }
 
-TEST(SliceMesh, OtherCornerOnThePlaneIsAcceptedAtTheEdgeEnd) {
+TEST(SlicingSliceMesh, OtherCornerOnThePlaneIsAcceptedAtTheEdgeEnd) {
   MeshCutter cutter(256);
   LogRecorder log;
   // Corner 1 on the plane (positive) is not lone: corner 2 is the lone positive... here corner 0
@@ -396,7 +396,7 @@ TEST(SliceMesh, OtherCornerOnThePlaneIsAcceptedAtTheEdgeEnd) {
   EXPECT_EQ(log.lines, std::vector<std::string>{"Huh?"});
 }
 
-TEST(SliceMesh, NoCrossingTriangleFails) {
+TEST(SlicingSliceMesh, NoCrossingTriangleFails) {
   MeshCutter cutter(256);
   // Two separate triangles, one on each side: both sides get vertices, no triangle crosses.
   const std::vector<glm::vec3> v = {{-2, 0, 0}, {-1, 0, 0}, {-1, 1, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}};
@@ -405,7 +405,7 @@ TEST(SliceMesh, NoCrossingTriangleFails) {
   EXPECT_EQ(ErrorOf(cutter, *mesh, Plane(glm::vec3(1, 0, 0), 0.0f)), kErrNoPairs);
 }
 
-TEST(SliceMesh, GetFirstVertexBeforeAnyCutOrOnAnEmptyMeshFails) {
+TEST(SlicingSliceMesh, GetFirstVertexBeforeAnyCutOrOnAnEmptyMeshFails) {
   MeshCutter cutter(256);
   try {
     cutter.GetFirstVertex();
@@ -418,7 +418,7 @@ TEST(SliceMesh, GetFirstVertexBeforeAnyCutOrOnAnEmptyMeshFails) {
   EXPECT_THROW(cutter.GetFirstVertex(), SliceError);
 }
 
-TEST(SliceMesh, MissingNormalsFailOutOfRangeAtTheFirstMissingEntry) {
+TEST(SlicingSliceMesh, MissingNormalsFailOutOfRangeAtTheFirstMissingEntry) {
   MeshCutter cutter(256);
   auto box = Box();
   std::vector<glm::vec3> normals(box->normals().begin(), box->normals().begin() + 10);
@@ -427,7 +427,7 @@ TEST(SliceMesh, MissingNormalsFailOutOfRangeAtTheFirstMissingEntry) {
   EXPECT_EQ(cutter.PositiveMesh().vertices.size() + cutter.NegativeMesh().vertices.size(), 11u);
 }
 
-TEST(SliceMesh, TriangleIndexOutsideTheVerticesFailsOutOfRange) {
+TEST(SlicingSliceMesh, TriangleIndexOutsideTheVerticesFailsOutOfRange) {
   MeshCutter cutter(256);
   auto box = Box();
   box->SetVertices(std::vector<glm::vec3>(box->vertices().begin(), box->vertices().begin() + 20));
@@ -436,7 +436,7 @@ TEST(SliceMesh, TriangleIndexOutsideTheVerticesFailsOutOfRange) {
 
 // --- chain order and corners --------------------------------------------------------------------
 
-TEST(ReorderList, ChainsSegmentsEndToStart) {
+TEST(SlicingReorderList, ChainsSegmentsEndToStart) {
   LogRecorder log;
   // A square's four sides, shuffled: 0->1, 2->3, 3->0, 1->2.
   const glm::vec3 a(0, 0, 0), b(1, 0, 0), c(1, 1, 0), d(0, 1, 0);
@@ -446,7 +446,7 @@ TEST(ReorderList, ChainsSegmentsEndToStart) {
   EXPECT_TRUE(log.lines.empty());
 }
 
-TEST(ReorderList, SeveralClosedChainsOneAfterAnother) {
+TEST(SlicingReorderList, SeveralClosedChainsOneAfterAnother) {
   LogRecorder log;
   const glm::vec3 a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
   const glm::vec3 p(5, 0, 0), q(6, 0, 0), r(5, 1, 0);
@@ -457,7 +457,7 @@ TEST(ReorderList, SeveralClosedChainsOneAfterAnother) {
   EXPECT_TRUE(log.lines.empty());
 }
 
-TEST(ReorderList, OpenOutlineSaysHuhOnce) {
+TEST(SlicingReorderList, OpenOutlineSaysHuhOnce) {
   LogRecorder log;
   const glm::vec3 a(0, 0, 0), b(1, 0, 0), c(1, 1, 0), d(0, 1, 0);
   std::vector<glm::vec3> pairs = {a, b, b, c, c, d};
@@ -472,7 +472,7 @@ TEST(ReorderList, OpenOutlineSaysHuhOnce) {
   EXPECT_EQ(log.lines.size(), 2u);
 }
 
-TEST(ReorderList, AChainIsClosedWhenItsLastEndMeetsItsFirstStart) {
+TEST(SlicingReorderList, AChainIsClosedWhenItsLastEndMeetsItsFirstStart) {
   // Only the end of the segment behind the current one is compared with the chain's start: b->c,
   // c->d, a->b reads as closed although a and d differ.
   LogRecorder log;
@@ -483,7 +483,7 @@ TEST(ReorderList, AChainIsClosedWhenItsLastEndMeetsItsFirstStart) {
   EXPECT_TRUE(log.lines.empty());
 }
 
-TEST(ReorderList, MatchesWithinTheSamePointTolerance) {
+TEST(SlicingReorderList, MatchesWithinTheSamePointTolerance) {
   LogRecorder log;
   const glm::vec3 a(0, 0, 0), b(1, 0, 0), c(1, 1, 0);
   const glm::vec3 b2 = b + glm::vec3(0, 5e-6f, 0);
@@ -493,7 +493,7 @@ TEST(ReorderList, MatchesWithinTheSamePointTolerance) {
   EXPECT_TRUE(log.lines.empty());
 }
 
-TEST(SwitchPairs, SwapsTwoSegmentsOrNothing) {
+TEST(SlicingSwitchPairs, SwapsTwoSegmentsOrNothing) {
   std::vector<glm::vec3> pairs = {glm::vec3(0), glm::vec3(1), glm::vec3(2), glm::vec3(3)};
   MeshUtils::SwitchPairs(pairs, 0, 0);
   EXPECT_EQ(pairs[0], glm::vec3(0));
@@ -501,7 +501,7 @@ TEST(SwitchPairs, SwapsTwoSegmentsOrNothing) {
   EXPECT_EQ(pairs, (std::vector<glm::vec3>{glm::vec3(2), glm::vec3(3), glm::vec3(0), glm::vec3(1)}));
 }
 
-TEST(FindRealPolygon, CollinearPointsAreDropped) {
+TEST(SlicingFindRealPolygon, CollinearPointsAreDropped) {
   MeshCutter cutter(256);
   // A square outline with every side cut into two collinear segments.
   const glm::vec3 a(0, 0, 0), ab(0.5f, 0, 0), b(1, 0, 0), bc(1, 0.5f, 0), c(1, 1, 0), cd(0.5f, 1, 0), d(0, 1, 0),
@@ -510,7 +510,7 @@ TEST(FindRealPolygon, CollinearPointsAreDropped) {
   EXPECT_EQ(cutter.FindRealPolygon(pairs), (std::vector<glm::vec3>{b, c, d, a}));
 }
 
-TEST(FindRealPolygon, TwoCornerOutlineAddsNoCap) {
+TEST(SlicingFindRealPolygon, TwoCornerOutlineAddsNoCap) {
   MeshCutter cutter(256);
   // An open "V": two segments with one bend at the middle and one at the wrap-around.
   PodList<glm::vec3> pairs = {glm::vec3(0, 0, 0), glm::vec3(1, 1, 0), glm::vec3(1, 1, 0), glm::vec3(2, 0, 0)};
@@ -522,7 +522,7 @@ TEST(FindRealPolygon, TwoCornerOutlineAddsNoCap) {
 }
 
 // The zig-zag strip for 3 to 8 corners, on regular polygons (corner k is the end of segment k).
-TEST(FillBoundaryFace, ZigZagStrip) {
+TEST(SlicingFillBoundaryFace, ZigZagStrip) {
   const std::map<int, std::vector<std::array<int, 3>>> expected = {
       {3, {{2, 0, 1}}},
       {4, {{3, 0, 1}, {3, 1, 2}}},
@@ -561,7 +561,7 @@ TEST(FillBoundaryFace, ZigZagStrip) {
   }
 }
 
-TEST(FillBoundaryFace, FewerThanTwoCornersFails) {
+TEST(SlicingFillBoundaryFace, FewerThanTwoCornersFails) {
   MeshCutter cutter(256);
   LogRecorder log;
   PodList<glm::vec3> pairs = {glm::vec3(0, 0, 0), glm::vec3(1, 0, 0), glm::vec3(1, 0, 0), glm::vec3(2, 0, 0)};
@@ -573,7 +573,7 @@ TEST(FillBoundaryFace, FewerThanTwoCornersFails) {
   }
 }
 
-TEST(SliceMesh, OpenSurfaceWithOneStraightCutFails) {
+TEST(SlicingSliceMesh, OpenSurfaceWithOneStraightCutFails) {
   MeshCutter cutter(256);
   LogRecorder log;
   // A flat quad of two triangles cut straight across: two collinear segments, no corner.

@@ -28,9 +28,9 @@ void RegisterOnce() {
   RegisterSlicingTypes(engine::TypeRegistry::Global());
 }
 
-class MouseSliceTest : public ::testing::Test {
+class SlicingMouseSliceTest : public ::testing::Test {
  protected:
-  MouseSliceTest() {
+  SlicingMouseSliceTest() {
     RegisterOnce();
     service = world.CreateObject("Slicer")->AddComponent<MouseSlice>();
     container = world.CreateObject("Pieces");
@@ -62,7 +62,7 @@ class MouseSliceTest : public ::testing::Test {
   GameObject* container = nullptr;
 };
 
-TEST_F(MouseSliceTest, NoTaggedObjectGivesTwoEmptyLists) {
+TEST_F(SlicingMouseSliceTest, NoTaggedObjectGivesTwoEmptyLists) {
   GameObject* other = world.CreateObject("Untagged");
   const SliceResult result = service->SliceObjects(glm::vec3(0), glm::vec3(1, 0, 0));
   ASSERT_EQ(result.size(), 2u);
@@ -71,7 +71,7 @@ TEST_F(MouseSliceTest, NoTaggedObjectGivesTwoEmptyLists) {
   EXPECT_EQ(other->transform().position(), glm::vec3(0));
 }
 
-TEST_F(MouseSliceTest, CutObjectKeepsTheBiggerHalfAndItsCopyTheSmaller) {
+TEST_F(SlicingMouseSliceTest, CutObjectKeepsTheBiggerHalfAndItsCopyTheSmaller) {
   service->separation = 0.0f;
   GameObject* box = Sliceable("Box", testing::Box(), glm::vec3(2, 0, 0));
   const glm::vec3 point(2.2f, 0, 0), normal(1, 0, 0);
@@ -101,7 +101,7 @@ TEST_F(MouseSliceTest, CutObjectKeepsTheBiggerHalfAndItsCopyTheSmaller) {
   EXPECT_EQ(MeshOf(copy).uv().size(), MeshOf(copy).vertexCount());
 }
 
-TEST_F(MouseSliceTest, EqualAreasKeepTheNegativeHalf) {
+TEST_F(SlicingMouseSliceTest, EqualAreasKeepTheNegativeHalf) {
   GameObject* box = Sliceable("Box", testing::Box());
   const SliceResult result = service->SliceObjects(glm::vec3(0), glm::vec3(1, 0, 0));
   ASSERT_EQ(result[0].size(), 1u);
@@ -111,7 +111,7 @@ TEST_F(MouseSliceTest, EqualAreasKeepTheNegativeHalf) {
   EXPECT_GE(WorldRange(result[0][0].get(), glm::vec3(0), glm::vec3(1, 0, 0)).first, -1e-6f);
 }
 
-TEST_F(MouseSliceTest, PlaneGoesIntoLocalSpaceOfARotatedScaledObject) {
+TEST_F(SlicingMouseSliceTest, PlaneGoesIntoLocalSpaceOfARotatedScaledObject) {
   GameObject* box = Sliceable("Box", testing::Box(), glm::vec3(0, 1, 0));
   box->transform().SetRotation(glm::angleAxis(glm::radians(30.0f), glm::normalize(glm::vec3(0, 0, 1))));
   box->transform().SetLocalScale(glm::vec3(3, 1, 0.5f));
@@ -126,7 +126,7 @@ TEST_F(MouseSliceTest, PlaneGoesIntoLocalSpaceOfARotatedScaledObject) {
   EXPECT_NEAR(glm::length(service->slicePlane().normal), 1.0f, 1e-6f);
 }
 
-TEST_F(MouseSliceTest, EachCutObjectGivesTwoEntriesInOrder) {
+TEST_F(SlicingMouseSliceTest, EachCutObjectGivesTwoEntriesInOrder) {
   GameObject* a = Sliceable("A", testing::Box(), glm::vec3(0, 0, 0));
   GameObject* b = Sliceable("B", testing::Box(), glm::vec3(0, 0, 3));
   // x = -0.2 cuts both: the positive half (0.7) is bigger.
@@ -139,7 +139,7 @@ TEST_F(MouseSliceTest, EachCutObjectGivesTwoEntriesInOrder) {
   EXPECT_EQ(result[1][1]->name(), "B(Clone)");
 }
 
-TEST_F(MouseSliceTest, AnObjectThePlaneMissesIsListedByItsFirstVertex) {
+TEST_F(SlicingMouseSliceTest, AnObjectThePlaneMissesIsListedByItsFirstVertex) {
   GameObject* far = Sliceable("Far", testing::Box(), glm::vec3(5, 0, 0));
   const std::uint64_t version = MeshOf(far).version();
   const SliceResult result = service->SliceObjects(glm::vec3(0), glm::vec3(1, 0, 0));
@@ -157,7 +157,7 @@ TEST_F(MouseSliceTest, AnObjectThePlaneMissesIsListedByItsFirstVertex) {
   EXPECT_EQ(far->transform().position(), glm::vec3(6, 0, 0));
 }
 
-TEST_F(MouseSliceTest, SeparationMovesTheSidesApart) {
+TEST_F(SlicingMouseSliceTest, SeparationMovesTheSidesApart) {
   service->separation = 0.25f;
   Sliceable("Box", testing::Box());
   const SliceResult result = service->SliceObjects(glm::vec3(0.1f, 0, 0), glm::vec3(1, 0, 0));
@@ -165,7 +165,7 @@ TEST_F(MouseSliceTest, SeparationMovesTheSidesApart) {
   for (const auto& piece : result[1]) EXPECT_EQ(piece->transform().position(), glm::vec3(-0.25f, 0, 0));
 }
 
-TEST_F(MouseSliceTest, SeparationZeroLeavesThePiecesWhereTheyWereCut) {
+TEST_F(SlicingMouseSliceTest, SeparationZeroLeavesThePiecesWhereTheyWereCut) {
   service->separation = 0.0f;
   Sliceable("Box", testing::Box(), glm::vec3(1, 2, 3));
   const SliceResult result = service->SliceObjects(glm::vec3(1.1f, 0, 0), glm::vec3(1, 0, 0));
@@ -173,7 +173,7 @@ TEST_F(MouseSliceTest, SeparationZeroLeavesThePiecesWhereTheyWereCut) {
     for (const auto& piece : side) EXPECT_EQ(piece->transform().position(), glm::vec3(1, 2, 3));
 }
 
-TEST_F(MouseSliceTest, WithoutAContainerCopiesAreRoots) {
+TEST_F(SlicingMouseSliceTest, WithoutAContainerCopiesAreRoots) {
   service->ObjectContainer = nullptr;
   Sliceable("Box", testing::Box());
   const SliceResult result = service->SliceObjects(glm::vec3(0.1f, 0, 0), glm::vec3(1, 0, 0));
@@ -181,20 +181,20 @@ TEST_F(MouseSliceTest, WithoutAContainerCopiesAreRoots) {
   EXPECT_EQ(result[0][0]->transform().parent(), nullptr);
 }
 
-TEST_F(MouseSliceTest, PiecesCanBeCutAgain) {
+TEST_F(SlicingMouseSliceTest, PiecesCanBeCutAgain) {
   Sliceable("Box", testing::Box());
   service->SliceObjects(glm::vec3(0.1f, 0, 0), glm::vec3(1, 0, 0));
   const SliceResult again = service->SliceObjects(glm::vec3(0, 0.1f, 0), glm::vec3(0, 1, 0));
   EXPECT_EQ(again[0].size() + again[1].size(), 4u);  // both pieces cut: each adds a copy
 }
 
-TEST_F(MouseSliceTest, ObjectWithoutAMeshFilterFails) {
+TEST_F(SlicingMouseSliceTest, ObjectWithoutAMeshFilterFails) {
   GameObject* bare = world.CreateObject("Bare");
   bare->SetTag("Sliceable");
   EXPECT_THROW(service->SliceObjects(glm::vec3(0), glm::vec3(1, 0, 0)), std::runtime_error);
 }
 
-TEST_F(MouseSliceTest, EmptyMeshFailsInGetFirstVertex) {
+TEST_F(SlicingMouseSliceTest, EmptyMeshFailsInGetFirstVertex) {
   Sliceable("Empty", std::make_shared<engine::Mesh>("empty"));
   try {
     service->SliceObjects(glm::vec3(0), glm::vec3(1, 0, 0));
@@ -204,7 +204,7 @@ TEST_F(MouseSliceTest, EmptyMeshFailsInGetFirstVertex) {
   }
 }
 
-TEST_F(MouseSliceTest, ACutterErrorEndsTheCallAtThatObjectWithoutSeparating) {
+TEST_F(SlicingMouseSliceTest, ACutterErrorEndsTheCallAtThatObjectWithoutSeparating) {
   service->separation = 1.0f;
   GameObject* first = Sliceable("First", testing::Box(), glm::vec3(0.1f, 0, 0));
   // A box cut in the exact plane of a face fails ("Line-Plane intersect in wrong direction").
@@ -215,13 +215,13 @@ TEST_F(MouseSliceTest, ACutterErrorEndsTheCallAtThatObjectWithoutSeparating) {
   EXPECT_EQ(container->transform().childCount(), 1u);                // and copied
 }
 
-TEST_F(MouseSliceTest, CutterLogGoesToTheEngineLog) {
+TEST_F(SlicingMouseSliceTest, CutterLogGoesToTheEngineLog) {
   engine::RecordingLog log;
   slicing::Log("Huh?");
   EXPECT_TRUE(log.Contains("Huh?"));
 }
 
-TEST_F(MouseSliceTest, InstantiatingTheServiceCopiesItsFields) {
+TEST_F(SlicingMouseSliceTest, InstantiatingTheServiceCopiesItsFields) {
   service->separation = 0.5f;
   GameObject* copy = world.Instantiate(service->gameObject());
   auto* copied = copy->GetComponent<MouseSlice>();

@@ -81,7 +81,7 @@ void ExpectSameAsReference(const TempMesh& got, const testing::RefMesh& want, co
       << side << " " << got.surfacearea << " " << want.surfacearea;
 }
 
-TEST(RandomConvexMeshes, VolumesSidesCapsAndTheLiteralRules) {
+TEST(SlicingRandomConvexMeshes, VolumesSidesCapsAndTheLiteralRules) {
   std::mt19937 rng(20261223);
   MeshCutter cutter(256);  // one cutter for every cut, as the game uses it
   int cuts = 0, errors = 0, huhs = 0;
@@ -144,7 +144,7 @@ TEST(RandomConvexMeshes, VolumesSidesCapsAndTheLiteralRules) {
 }
 
 // The benchmark's meshes and plane, against the literal rules.
-TEST(BenchmarkMeshes, SameAsTheLiteralRules) {
+TEST(SlicingBenchmarkMeshes, SameAsTheLiteralRules) {
   MeshCutter cutter(256);
   const Plane plane(testing::BenchNormal(), 0.0f);
   for (const auto& mesh : {testing::Box(), testing::Cylinder(32), testing::UvSphere(32, 16), testing::Icosphere(5)}) {

@@ -26,7 +26,7 @@ struct ToolRun {
   std::string out, err;
 };
 
-class SliceTool : public ::testing::Test {
+class SlicingSliceTool : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("slicerun-slice-test-" + std::to_string(::getpid()) + "-" +
@@ -120,7 +120,7 @@ const std::vector<float> kTetra = {-1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
 const std::vector<float> kTetraNormals = {-1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
 const std::vector<std::uint32_t> kTetraIndices = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
 
-TEST_F(SliceTool, CutsAnObjAndPrintsTheSummary) {
+TEST_F(SlicingSliceTool, CutsAnObjAndPrintsTheSummary) {
   const std::string cube = Write("cube.obj", kCubeObj);
   const ToolRun run = Slice(std::string("'") + cube + "' --plane 1 0.05 0 0 --json --out-positive '" + Path("p.obj") +
                         "' --out-negative '" + Path("n.gltf") + "'");
@@ -146,7 +146,7 @@ TEST_F(SliceTool, CutsAnObjAndPrintsTheSummary) {
   }
 }
 
-TEST_F(SliceTool, GltfHalvesAsBinary) {
+TEST_F(SlicingSliceTool, GltfHalvesAsBinary) {
   const std::string tetra = Write("tetra.gltf", Gltf(kTetra, kTetraNormals, kTetraIndices).dump());
   const ToolRun run = Slice(std::string("'") + tetra + "' --plane 1 0 0 -0.25 --out-positive '" + Path("p.glb") + "' --json");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -155,7 +155,7 @@ TEST_F(SliceTool, GltfHalvesAsBinary) {
   EXPECT_EQ(again.status, 0) << again.err;
 }
 
-TEST_F(SliceTool, APlaneThatMissesIsNotACut) {
+TEST_F(SlicingSliceTool, APlaneThatMissesIsNotACut) {
   const std::string cube = Write("cube.obj", kCubeObj);
   const ToolRun run = Slice(std::string("'") + cube + "' --plane 0 1 0 -3 --json --out-positive '" + Path("p.obj") + "'");
   EXPECT_EQ(run.status, 0);
@@ -167,7 +167,7 @@ TEST_F(SliceTool, APlaneThatMissesIsNotACut) {
   EXPECT_FALSE(fs::exists(Path("p.obj")));
 }
 
-TEST_F(SliceTool, ACutterErrorExitsOneWithItsMessage) {
+TEST_F(SlicingSliceTool, ACutterErrorExitsOneWithItsMessage) {
   // A triangle whose lone corner lies on the plane.
   const std::string obj = Write("lone.obj", "v -1 0 0\nv 0 0 0\nv -1 1 0\nv 1 5 5\nf 2 1 3\nf 4 4 4\n");
   const ToolRun run = Slice(std::string("'") + obj + "' --plane 1 0 0 0 --json");
@@ -177,7 +177,7 @@ TEST_F(SliceTool, ACutterErrorExitsOneWithItsMessage) {
   EXPECT_EQ(j["error"].get<std::string>(), "Line-Plane intersect in wrong direction");
 }
 
-TEST_F(SliceTool, ObjWithoutNormalsOrUvsGetsThem) {
+TEST_F(SlicingSliceTool, ObjWithoutNormalsOrUvsGetsThem) {
   const std::string obj = Write("quad.obj",
                                 "v -1 -1 -1\nv 1 -1 -1\nv 0 1 -1\nv 0 0 1\n"
                                 "f 1 3 2\nf 1 2 4\nf 2 3 4\nf 3 1 4\n");
@@ -188,7 +188,7 @@ TEST_F(SliceTool, ObjWithoutNormalsOrUvsGetsThem) {
   EXPECT_NE(half.find("vt 0 0"), std::string::npos);
 }
 
-TEST_F(SliceTool, RefusesDamagedFiles) {
+TEST_F(SlicingSliceTool, RefusesDamagedFiles) {
   ExpectRefused(Path("missing.obj"), "missing.obj");
   ExpectRefused(Write("no-faces.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"), "no mesh");
   ExpectRefused(Write("index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n"), "position 9");
@@ -216,7 +216,7 @@ TEST_F(SliceTool, RefusesDamagedFiles) {
   ExpectRefused(gltf("lines.gltf", lines), "not made of triangles");
 }
 
-TEST_F(SliceTool, RefusesBadArguments) {
+TEST_F(SlicingSliceTool, RefusesBadArguments) {
   const std::string cube = Write("cube.obj", kCubeObj);
   EXPECT_EQ(Slice(std::string("'") + cube + "'").status, 2);
   EXPECT_EQ(Slice(std::string("'") + cube + "' --plane 1 0 0").status, 2);

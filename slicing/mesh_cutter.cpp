@@ -273,16 +273,22 @@ struct IndexRun {
   float* posAreaOut;
   float* negAreaOut;
   std::size_t posTriangles, negTriangles;  // triangles (not indices) in each list
+  std::size_t capacity;                    // room, in triangles, of the smaller of the lists
+  MeshCutter::Crossing* crossOut;
+  std::size_t crossings, crossCapacity;
   std::uint32_t vertexCount;
 };
 
-// Whole triangles from k on, until a crossing or broken one (returned) or the end: indices through
-// the map of their side, area into their side's sequence (slot = triangle number, since every
-// triangle of a result has one area). Source meshes are spatially coherent, so the side branch is
-// well predicted.
-[[gnu::noinline]] std::size_t RunWholeTriangles(IndexRun& run, std::size_t k, std::size_t end) {
-  const int* t = run.tris + 3 * k;
-  const int* const tEnd = run.tris + 3 * end;
+// The index pass over triangles from k on. A whole triangle gets its indices through the map of
+// its side and its area into its side's sequence (slot = triangle number, since every triangle of
+// a result has one area); a crossing triangle is recorded with the slots of its three triangles
+// (one on the lone corner's side, two on the other), to be filled in afterwards. Returns at the end,
+// at a broken index, or where the lists or the crossing list need more room. Source meshes are
+// spatially coherent, so the side branch is well predicted.
+[[gnu::noinline]] std::size_t RunTriangles(IndexRun& run, std::size_t k, std::size_t end) {
+  const int* const tris = run.tris;
+  const int* t = tris + 3 * k;
+  const int* const tEnd = tris + 3 * end;
   const glm::vec3* const P = run.positions;
   const std::int32_t* const code = run.code;
   std::int32_t* const posOut = run.posOut;
@@ -290,6 +296,7 @@ struct IndexRun {
   float* const posAreaOut = run.posAreaOut;
   float* const negAreaOut = run.negAreaOut;
   std::size_t posN = run.posTriangles, negN = run.negTriangles;
+  std::size_t crossings = run.crossings;
   const std::uint32_t vertexCount = run.vertexCount;
 #if defined(__SSE2__)
   // 16-byte loads of a position read one float past it: the last vertex takes the scalar path.
@@ -308,7 +315,20 @@ struct IndexRun {
 #endif
     const std::int32_t c0 = code[t0], c1 = code[t1], c2 = code[t2];
     const std::int32_t all = c0 & c1 & c2, any = c0 | c1 | c2;
-    if ((all ^ any) < 0) [[unlikely]] break;  // corners on both sides: a crossing
+    if ((all ^ any) < 0) [[unlikely]] {
+      // Corners on both sides: one positive corner makes it the lone one.
+      const bool lonePositive = (c0 < 0) + (c1 < 0) + (c2 < 0) == 2;
+      const std::size_t remaining = static_cast<std::size_t>(tEnd - t) / 3 - 1;
+      if (crossings == run.crossCapacity || std::max(posN, negN) + 2 + remaining > run.capacity) break;
+      MeshCutter::Crossing& c = run.crossOut[crossings++];
+      c.triangle = static_cast<std::uint32_t>((t - tris) / 3);
+      c.lonePositive = lonePositive;
+      c.posTriangles = static_cast<std::uint32_t>(3 * posN);
+      c.negTriangles = static_cast<std::uint32_t>(3 * negN);
+      posN += lonePositive ? 1 : 2;
+      negN += lonePositive ? 2 : 1;
+      continue;
+    }
     float area;
 #if defined(__SSE2__)
     if (top < vectorLimit) [[likely]] {
@@ -341,17 +361,18 @@ struct IndexRun {
   }
   run.posTriangles = posN;
   run.negTriangles = negN;
-  return static_cast<std::size_t>(t - run.tris) / 3;
+  run.crossings = crossings;
+  return static_cast<std::size_t>(t - tris) / 3;
 }
 
 }  // namespace
 
 // The triangle loop, in three passes that together do what TrianglePlaneIntersect does for each
 // source triangle in order:
-// 1. indices: whole triangles go through the maps into both outputs and only their side keeps
-//    them (no unpredictable branch); a crossing triangle gets its three triangles' indices at once
-//    (its new vertices are numbered by the running vertex counts) and is recorded;
-// 2. geometry: the recorded crossings are computed one after another, independent of each other;
+// 1. indices: whole triangles go through the maps into their side's list; a crossing triangle
+//    gets its slots and is recorded, and the recorded ones then get their indices (their new
+//    vertices are numbered by the running vertex counts);
+// 2. geometry: the recorded crossings are computed four at a time, independent of each other;
 // 3. areas: each result's triangle areas, kept in the order the triangles were added, are summed
 //    in that order.
 void MeshCutter::CutTriangles(const Plane& slice) {
@@ -361,103 +382,94 @@ void MeshCutter::CutTriangles(const Plane& slice) {
   const std::size_t indexCount = ogTriangles_.size();
   const std::size_t triangleCount = indexCount / 3;
   const auto vertexCount = static_cast<std::uint32_t>(ogVertices_.size());
-  const std::int32_t* const posMap = pos.vMapping.data();
-  const std::int32_t* const negMap = neg.vMapping.data();
+  const std::int32_t* const code = code_.data();
 
-  // Room: three indices and one area per remaining triangle on each side, plus what crossings add.
-  std::size_t posCount = pos.triangles.size(), negCount = neg.triangles.size();
-  std::size_t posAreaCount = 0, negAreaCount = 0;
-  std::int32_t* posOut = Room(pos.triangles, posCount, 3 * triangleCount);
-  std::int32_t* negOut = Room(neg.triangles, negCount, 3 * triangleCount);
-  float* posAreaOut = Room(posAreas_, 0, triangleCount);
-  float* negAreaOut = Room(negAreas_, 0, triangleCount);
   crossings_.clear();
-  std::int32_t posVertices = static_cast<std::int32_t>(pos.vertices.size());
-  std::int32_t negVertices = static_cast<std::int32_t>(neg.vertices.size());
-
+  IndexRun run{};
+  run.tris = tris;
+  run.positions = ogVertices_.data();
+  run.code = code;
+  run.vertexCount = vertexCount;
+  // Room: one triangle per remaining source triangle on each side; crossings check for more.
+  auto makeRoom = [&](std::size_t triangles, std::size_t crossings) {
+    const std::size_t posN = run.posTriangles, negN = run.negTriangles;
+    run.posOut = Room(pos.triangles, 3 * posN, 3 * triangles);
+    run.negOut = Room(neg.triangles, 3 * negN, 3 * triangles);
+    run.posAreaOut = Room(posAreas_, posN, triangles);
+    run.negAreaOut = Room(negAreas_, negN, triangles);
+    run.capacity = std::min({pos.triangles.capacity() / 3, neg.triangles.capacity() / 3, posAreas_.capacity(),
+                             negAreas_.capacity()});
+    run.crossOut = Room(crossings_, run.crossings, crossings);
+    run.crossCapacity = crossings_.capacity();
+  };
+  makeRoom(triangleCount, 64);
   std::size_t k = 0;
   bool broken = false;
-  IndexRun run{tris, ogVertices_.data(), code_.data(), posOut, negOut, posAreaOut, negAreaOut, 0, 0, vertexCount};
-  for (;; ++k) {
-    run.posOut = posOut, run.negOut = negOut, run.posAreaOut = posAreaOut, run.negAreaOut = negAreaOut;
-    run.posTriangles = posCount / 3, run.negTriangles = negCount / 3;
-    k = RunWholeTriangles(run, k, triangleCount);
-    posCount = 3 * run.posTriangles, negCount = 3 * run.negTriangles;
-    posAreaCount = run.posTriangles, negAreaCount = run.negTriangles;
+  while (true) {
+    k = RunTriangles(run, k, triangleCount);
     if (k == triangleCount) break;
-    const int t0 = tris[3 * k], t1 = tris[3 * k + 1], t2 = tris[3 * k + 2];
-    if (!((static_cast<std::uint32_t>(t0) < vertexCount) & (static_cast<std::uint32_t>(t1) < vertexCount) &
-          (static_cast<std::uint32_t>(t2) < vertexCount))) {
+    const int* t = tris + 3 * k;
+    if (!((static_cast<std::uint32_t>(t[0]) < vertexCount) & (static_cast<std::uint32_t>(t[1]) < vertexCount) &
+          (static_cast<std::uint32_t>(t[2]) < vertexCount))) {
       broken = true;
       break;
     }
-    const std::int32_t a0 = posMap[t0], a1 = posMap[t1], a2 = posMap[t2];
-    // A crossing triangle: (L, Xn, Xp) on the lone corner's side, (P, Xp, N) and (N, Xp, Xn) on
-    // the other, in the source winding.
-    const bool p0 = a0 >= 0, p1 = a1 >= 0, p2 = a2 >= 0;
+    // A crossing found no room: grow (by half at least) and take it again.
+    const std::size_t remaining = triangleCount - k;
+    const std::size_t gap = std::max(run.posTriangles, run.negTriangles) - std::min(run.posTriangles, run.negTriangles);
+    makeRoom(gap + 2 + remaining, 1 + run.crossings / 2);
+  }
+  const std::size_t posN = run.posTriangles, negN = run.negTriangles, count = run.crossings;
+  crossings_.CommitSize(count);
+
+  // The crossings' indices: (L, Xn, Xp) on the lone side, (P, Xp, N) and (N, Xp, Xn) on the
+  // other, in the source winding; new vertices numbered in crossing order.
+  std::int32_t posVertices = static_cast<std::int32_t>(pos.vertices.size());
+  std::int32_t negVertices = static_cast<std::int32_t>(neg.vertices.size());
+  std::int32_t* const posOut = pos.triangles.data();
+  std::int32_t* const negOut = neg.triangles.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    Crossing& c = crossings_[i];
+    const int* t = tris + 3 * static_cast<std::size_t>(c.triangle);
+    const bool p0 = code[t[0]] >= 0, p1 = code[t[1]] >= 0, p2 = code[t[2]] >= 0;
     const int lone = p0 != p1 ? (p0 == p2 ? 1 : 0) : 2;
-    const int t[3] = {t0, t1, t2};
-    const int tL = t[lone], tP = t[(lone + 2) % 3], tN = t[(lone + 1) % 3];
-    const bool lonePositive = (lone == 0 ? p0 : lone == 1 ? p1 : p2);
-    const std::size_t remaining = triangleCount - k - 1;
-    posOut = Room(pos.triangles, posCount, 6 + 3 * remaining);
-    negOut = Room(neg.triangles, negCount, 6 + 3 * remaining);
-    posAreaOut = Room(posAreas_, posAreaCount, 2 + remaining);
-    negAreaOut = Room(negAreas_, negAreaCount, 2 + remaining);
-    Crossing c;
-    c.triangle = static_cast<std::uint32_t>(k);
     c.lone = static_cast<std::uint8_t>(lone);
-    c.lonePositive = lonePositive;
-    c.posTriangles = static_cast<std::uint32_t>(posCount);
-    c.negTriangles = static_cast<std::uint32_t>(negCount);
-    std::int32_t*& loneOut = lonePositive ? posOut : negOut;
-    std::int32_t*& otherOut = lonePositive ? negOut : posOut;
-    std::size_t& loneCount = lonePositive ? posCount : negCount;
-    std::size_t& otherCount = lonePositive ? negCount : posCount;
-    std::int32_t& loneVertices = lonePositive ? posVertices : negVertices;
-    std::int32_t& otherVertices = lonePositive ? negVertices : posVertices;
-    const std::int32_t* loneMap = lonePositive ? posMap : negMap;
-    const std::int32_t* otherMap = lonePositive ? negMap : posMap;
+    const int tL = t[lone], tP = t[(lone + 2) % 3], tN = t[(lone + 1) % 3];
+    // A map lookup: the new index on the positive side; the complement undoes the negative one's.
+    const std::int32_t flip = c.lonePositive ? 0 : -1;  // lone side
+    std::int32_t* l = (c.lonePositive ? posOut + c.posTriangles : negOut + c.negTriangles);
+    std::int32_t* o = (c.lonePositive ? negOut + c.negTriangles : posOut + c.posTriangles);
+    std::int32_t& loneVertices = c.lonePositive ? posVertices : negVertices;
+    std::int32_t& otherVertices = c.lonePositive ? negVertices : posVertices;
     c.loneVertex = loneVertices;
     c.otherVertex = otherVertices;
-    std::int32_t* l = loneOut + loneCount;
-    l[0] = loneMap[tL];
+    c.loneArea = (c.lonePositive ? c.posTriangles : c.negTriangles) / 3;
+    c.otherArea = (c.lonePositive ? c.negTriangles : c.posTriangles) / 3;
+    l[0] = code[tL] ^ flip;
     l[1] = loneVertices;
     l[2] = loneVertices + 1;
-    loneCount += 3;
-    loneVertices += 2;
-    std::int32_t* o = otherOut + otherCount;
-    o[0] = otherMap[tP];
+    const std::int32_t mN = code[tN] ^ ~flip;
+    o[0] = code[tP] ^ ~flip;
     o[1] = otherVertices;
-    o[2] = otherMap[tN];
-    o[3] = otherMap[tN];
+    o[2] = mN;
+    o[3] = mN;
     o[4] = otherVertices + 1;
     o[5] = otherVertices + 2;
-    otherCount += 6;
+    loneVertices += 2;
     otherVertices += 3;
-    if (lonePositive) {
-      c.loneArea = static_cast<std::uint32_t>(posAreaCount++);
-      c.otherArea = static_cast<std::uint32_t>(negAreaCount);
-      negAreaCount += 2;
-    } else {
-      c.loneArea = static_cast<std::uint32_t>(negAreaCount++);
-      c.otherArea = static_cast<std::uint32_t>(posAreaCount);
-      posAreaCount += 2;
-    }
-    crossings_.push_back(c);
   }
-  pos.triangles.CommitSize(posCount);
-  neg.triangles.CommitSize(negCount);
-  posAreas_.CommitSize(posAreaCount);
-  negAreas_.CommitSize(negAreaCount);
+  pos.triangles.CommitSize(3 * posN);
+  neg.triangles.CommitSize(3 * negN);
+  posAreas_.CommitSize(posN);
+  negAreas_.CommitSize(negN);
 
   std::size_t failed = 0;
   const char* error = nullptr;
-  if (!SplitCrossings(slice, crossings_.size(), failed, error)) {
+  if (!SplitCrossings(slice, count, failed, error)) {
     Truncate(failed);
     throw SliceError(error);
   }
-  SumAreas(posAreaCount, negAreaCount);
+  SumAreas(posN, negN);
 
   if (broken || indexCount % 3 != 0) {
     // A broken index or a trailing partial triangle: reading it fails as indexing past the list
@@ -529,14 +541,6 @@ inline EdgeV CrossEdgeV(const __m128 n[4], const V4& first, const V4& second, __
   out.u = _mm_add_ps(u1, _mm_mul_ps(_mm_sub_ps(u2, u1), r));
   out.v = _mm_add_ps(v1, _mm_mul_ps(_mm_sub_ps(v2, v1), r));
   return out;
-}
-
-inline glm::vec3 Lane(const V4& v, int lane) {
-  alignas(16) float x[4], y[4], z[4];
-  _mm_store_ps(x, v.x);
-  _mm_store_ps(y, v.y);
-  _mm_store_ps(z, v.z);
-  return {x[lane], y[lane], z[lane]};
 }
 
 }  // namespace
@@ -638,25 +642,33 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
     const V4 n1 = FlatNormalV(Pv, xp.point, N);
     const V4 n2 = FlatNormalV(N, xp.point, xn.point);
     int tiny = 0;
-    alignas(16) float a0[4], a1[4], a2[4];
+    // Everything lane by lane: rows of (x, y, z) per value, then the texture coordinates and areas.
+    alignas(16) float out[5][3][4];
+    const V4* values[5] = {&xp.point, &xn.point, &n0, &n1, &n2};
+    for (int v = 0; v < 5; ++v) {
+      _mm_store_ps(out[v][0], values[v]->x);
+      _mm_store_ps(out[v][1], values[v]->y);
+      _mm_store_ps(out[v][2], values[v]->z);
+    }
+    alignas(16) float a0[4], a1[4], a2[4], pu[4], pv[4], nu[4], nv[4];
     _mm_store_ps(a0, AreaV(L, xn.point, xp.point, tiny));
     _mm_store_ps(a1, AreaV(Pv, xp.point, N, tiny));
     _mm_store_ps(a2, AreaV(N, xp.point, xn.point, tiny));
-    alignas(16) float pu[4], pv[4], nu[4], nv[4];
     _mm_store_ps(pu, xp.u);
     _mm_store_ps(pv, xp.v);
     _mm_store_ps(nu, xn.u);
     _mm_store_ps(nv, xn.v);
     for (int q = 0; q < 4; ++q) {
-      const glm::vec3 Xp = Lane(xp.point, q), Xn = Lane(xn.point, q);
+      const glm::vec3 Xp(out[0][0][q], out[0][1][q], out[0][2][q]), Xn(out[1][0][q], out[1][1][q], out[1][2][q]);
       if (tiny & (1 << q)) [[unlikely]] {
         const glm::vec3 l = P[iL[q]], p = P[iP[q]], n = P[iN[q]];
         a0[q] = TriangleArea(l, Xn, Xp);
         a1[q] = TriangleArea(p, Xp, n);
         a2[q] = TriangleArea(n, Xp, Xn);
       }
-      write(crossings_[i + q], i + q, Xp, Xn, glm::vec2(pu[q], pv[q]), glm::vec2(nu[q], nv[q]), Lane(n0, q),
-            Lane(n1, q), Lane(n2, q), a0[q], a1[q], a2[q]);
+      write(crossings_[i + q], i + q, Xp, Xn, glm::vec2(pu[q], pv[q]), glm::vec2(nu[q], nv[q]),
+            glm::vec3(out[2][0][q], out[2][1][q], out[2][2][q]), glm::vec3(out[3][0][q], out[3][1][q], out[3][2][q]),
+            glm::vec3(out[4][0][q], out[4][1][q], out[4][2][q]), a0[q], a1[q], a2[q]);
     }
   }
 #endif

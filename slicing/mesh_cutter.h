@@ -83,6 +83,18 @@ class MeshCutter {
   const PodList<glm::vec3>& AddedPairs() const { return addedPairs_; }
   float threshold() const { return threshold_; }
 
+  // A crossing triangle found by the index pass, with the places its results go to (internal).
+  struct Crossing {
+    std::uint32_t triangle;      // source triangle number
+    std::uint8_t lone;           // corner on its own side
+    bool lonePositive;
+    std::int32_t loneVertex;     // first new vertex on the lone side (2 follow), and on the other (3)
+    std::int32_t otherVertex;
+    std::uint32_t loneArea;      // slot in the lone side's area sequence (1), and the other's (2)
+    std::uint32_t otherArea;
+    std::uint32_t posTriangles;  // lengths of the triangle lists before this triangle
+    std::uint32_t negTriangles;
+  };
  private:
   void ClassifyVertices(const Plane& slice);
   void CutTriangles(const Plane& slice);
@@ -107,18 +119,6 @@ class MeshCutter {
   float threshold_ = 1e-6f;
 
   // Scratch kept across cuts: the chain ordering's storage, the corner list of the latest cap.
-  // A crossing triangle found by the index pass, with the places its results go to.
-  struct Crossing {
-    std::uint32_t triangle;      // source triangle number
-    std::uint8_t lone;           // corner on its own side
-    bool lonePositive;
-    std::int32_t loneVertex;     // first new vertex on the lone side (2 follow), and on the other (3)
-    std::int32_t otherVertex;
-    std::uint32_t loneArea;      // slot in the lone side's area sequence (1), and the other's (2)
-    std::uint32_t otherArea;
-    std::uint32_t posTriangles;  // lengths of the triangle lists before this triangle
-    std::uint32_t negTriangles;
-  };
   PodList<Crossing> crossings_;
   VertexMap code_;  // per source vertex: new index, complemented on the negative side
   // The area of every triangle of each result in the order added, summed at the end in that order.

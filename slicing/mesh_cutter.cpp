@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #if defined(__SSE2__)
@@ -14,8 +14,8 @@
 #include "slicing/vector_rules.h"
 
 // How the cut is made fast while computing exactly what the rules say, float for float:
-// - vertices are classified in one pass that copies each to its side through a table of the two
-//   destinations (no branch on the side);
+// - vertices are classified four distances at a time and copied to their side through a table of
+//   the two destinations (no branch on the side);
 // - whole triangles (nearly all) run in a tight loop that only numbers and measures them;
 // - crossing triangles get their indices at once and their geometry afterwards, four at a time
 //   (the same float operations per lane as the scalar rules), written straight into room made

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/frustum.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -177,24 +178,6 @@ void DescribeProgram(Program& program) {
   }
 }
 
-// The six planes of a view-projection matrix, inside where dot(n, p) + w >= 0.
-void FrustumPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
-  const glm::mat4 t = glm::transpose(m);
-  planes[0] = t[3] + t[0];
-  planes[1] = t[3] - t[0];
-  planes[2] = t[3] + t[1];
-  planes[3] = t[3] - t[1];
-  planes[4] = t[3] + t[2];
-  planes[5] = t[3] - t[2];
-}
-
-bool Inside(const Bounds& box, const glm::vec4 planes[6]) {
-  for (int i = 0; i < 6; ++i) {
-    const glm::vec3 n(planes[i]);
-    if (glm::dot(n, box.center) + planes[i].w + glm::dot(glm::abs(n), box.extents) < 0.0f) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -541,7 +524,7 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
 
   // Sort what the camera sees into opaque and transparent items; collect shadow casters.
   glm::vec4 planes[6];
-  FrustumPlanes(s.viewProjection, planes);
+  ExtractFrustumPlanes(s.viewProjection, planes);
   s.opaque.clear();
   s.transparent.clear();
   s.casters.clear();
@@ -550,7 +533,7 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
     MeshFilter* filter = renderer->meshFilter();
     if (!filter || !filter->GetSharedMesh() || filter->GetSharedMesh()->vertexCount() == 0) continue;
     const Bounds box = renderer->bounds();
-    const bool seen = Inside(box, planes);
+    const bool seen = BoxInFrustum(box, planes);
     const bool casts = s.shadowsOn && renderer->shadowCasting;
     if (!seen && !casts) continue;
     const GpuMesh& mesh = s.Upload(filter->GetSharedMesh());

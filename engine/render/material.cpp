@@ -8,20 +8,15 @@
 #include "engine/core/asset_ref.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
+#include "engine/render/version_counter.h"
 
 namespace engine {
-namespace {
-std::uint64_t NextVersion() {
-  static std::uint64_t counter = 0;
-  return ++counter;
-}
-}  // namespace
 
-Material::Material() : version_(NextVersion()) {}
+Material::Material() : version_(NextRenderVersion()) {}
 
-Material::Material(const std::string& shaderName) : version_(NextVersion()) { SetShader(shaderName); }
+Material::Material(const std::string& shaderName) : version_(NextRenderVersion()) { SetShader(shaderName); }
 
-Material::Material(std::shared_ptr<Shader> shader) : version_(NextVersion()) { SetShader(std::move(shader)); }
+Material::Material(std::shared_ptr<Shader> shader) : version_(NextRenderVersion()) { SetShader(std::move(shader)); }
 
 Material::Material(const Material& other)
     : name(other.name),
@@ -32,7 +27,7 @@ Material::Material(const Material& other)
       vectors_(other.vectors_),
       colors_(other.colors_),
       textures_(other.textures_),
-      version_(NextVersion()) {}
+      version_(NextRenderVersion()) {}
 
 Material& Material::operator=(const Material& other) {
   if (this == &other) return *this;
@@ -48,7 +43,7 @@ Material& Material::operator=(const Material& other) {
   return *this;
 }
 
-void Material::Touch() { version_ = NextVersion(); }
+void Material::Touch() { version_ = NextRenderVersion(); }
 
 const std::shared_ptr<Shader>& Material::shader() const {
   if (!shader_) shader_ = Shader::Find(shaderName_);

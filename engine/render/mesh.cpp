@@ -3,16 +3,11 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace engine {
-namespace {
-// Versions are unique across meshes so a copied mesh never looks unchanged to a cache.
-std::uint64_t NextVersion() {
-  static std::uint64_t counter = 0;
-  return ++counter;
-}
-}  // namespace
+#include "engine/render/version_counter.h"
 
-void Mesh::Touch() { version_ = NextVersion(); }
+namespace engine {
+
+void Mesh::Touch() { version_ = NextRenderVersion(); }
 
 void Mesh::Clear() {
   vertices_.clear();

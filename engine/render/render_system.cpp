@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/frustum.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -32,26 +33,6 @@ void RemoveKeepingOrder(std::vector<T*>& list, T& item) {
   if (found != list.end()) list.erase(found);
 }
 
-// The six planes of a view-projection matrix (Gribb and Hartmann), as (normal, offset) with the
-// inside where dot(normal, p) + offset >= 0.
-void ExtractFrustumPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
-  const glm::mat4 t = glm::transpose(m);
-  planes[0] = t[3] + t[0];
-  planes[1] = t[3] - t[0];
-  planes[2] = t[3] + t[1];
-  planes[3] = t[3] - t[1];
-  planes[4] = t[3] + t[2];
-  planes[5] = t[3] - t[2];
-}
-
-bool BoxInFrustum(const Bounds& box, const glm::vec4 planes[6]) {
-  for (int i = 0; i < 6; ++i) {
-    const glm::vec3 normal(planes[i]);
-    const float reach = glm::dot(glm::abs(normal), box.extents);
-    if (glm::dot(normal, box.center) + planes[i].w + reach < 0.0f) return false;
-  }
-  return true;
-}
 }  // namespace
 
 RenderSystem::RenderSystem(World& world) : world_(world) {}

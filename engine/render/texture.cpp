@@ -5,17 +5,12 @@
 #include <stb_image.h>
 
 #include "engine/core/asset_ref.h"
+#include "engine/render/version_counter.h"
 
 namespace engine {
-namespace {
-std::uint64_t NextVersion() {
-  static std::uint64_t counter = 0;
-  return ++counter;
-}
-}  // namespace
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
-    : width_(width), height_(height), pixels_(std::move(rgba)), version_(NextVersion()) {
+    : width_(width), height_(height), pixels_(std::move(rgba)), version_(NextRenderVersion()) {
   if (width_ <= 0 || height_ <= 0 || pixels_.size() != static_cast<std::size_t>(width_) * height_ * 4)
     throw std::invalid_argument("Texture: " + std::to_string(pixels_.size()) + " bytes do not make a " +
                                 std::to_string(width_) + " x " + std::to_string(height_) + " RGBA image");
@@ -25,7 +20,7 @@ void Texture::SetPixels(std::vector<std::uint8_t> rgba) {
   if (rgba.size() != pixels_.size())
     throw std::invalid_argument("Texture: new pixels must have the same size as the image");
   pixels_ = std::move(rgba);
-  version_ = NextVersion();
+  version_ = NextRenderVersion();
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {

@@ -9,14 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/audio/audio.h"
+#include "engine/app/engine_types.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
-#include "engine/render/render_types.h"
-#include "engine/scene/prefab_instance.h"
 #include "engine/services/data_directory.h"
-#include "engine/ui/ui.h"
 #include "flow/game_manager.h"
 #include "game/game_types.h"
 
@@ -27,11 +24,7 @@ inline void RegisterAllTypes() {
   if (done) return;
   done = true;
   engine::TypeRegistry& registry = engine::TypeRegistry::Global();
-  engine::RegisterCoreTypes(registry);
-  engine::RegisterSceneTypes(registry);
-  engine::RegisterRenderTypes(registry);
-  engine::RegisterUiTypes(registry);
-  engine::RegisterAudioTypes(registry);
+  engine::RegisterEngineTypes(registry);
   game::RegisterGameTypes(registry);
 }
 

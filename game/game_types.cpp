@@ -2,6 +2,7 @@
 
 #include "flow/flow_types.h"
 #include "presentation/presentation_types.h"
+#include "slicing/mouse_slice.h"
 #include "tuning/tuning_types.h"
 
 namespace game {
@@ -9,6 +10,7 @@ namespace game {
 void RegisterGameTypes(engine::TypeRegistry& registry) {
   presentation::RegisterPresentationTypes(registry);
   tuning::RegisterTuningTypes(registry);
+  slicing::RegisterSlicingTypes(registry);
   flow::RegisterFlowTypes(registry);
 }
 

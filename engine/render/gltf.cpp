@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -91,10 +92,19 @@ class AccessorReader {
     view.stride = bufferView.byteStride ? bufferView.byteStride : elementSize;
     if (view.stride < elementSize) Fail(file_, name + ": the buffer view's stride is smaller than one element");
     if (view.count > 0) {
-      const std::size_t needed = accessor.byteOffset + (view.count - 1) * view.stride + elementSize;
-      if (accessor.byteOffset > bufferView.byteLength || needed > bufferView.byteLength)
-        Fail(file_, name + " needs " + std::to_string(needed) + " bytes but its buffer view holds " +
-                        std::to_string(bufferView.byteLength));
+      // Compared without multiplying out the count first: a huge count must not wrap around.
+      const std::size_t largest = std::numeric_limits<std::size_t>::max();
+      const bool fits = accessor.byteOffset <= bufferView.byteLength &&
+                        elementSize <= bufferView.byteLength - accessor.byteOffset &&
+                        view.count - 1 <= (bufferView.byteLength - accessor.byteOffset - elementSize) / view.stride;
+      if (!fits) {
+        const bool representable = accessor.byteOffset <= largest - elementSize &&
+                                   view.count - 1 <= (largest - elementSize - accessor.byteOffset) / view.stride;
+        const std::string needed = representable
+                                       ? std::to_string(accessor.byteOffset + (view.count - 1) * view.stride + elementSize)
+                                       : "more than " + std::to_string(largest);
+        Fail(file_, name + " needs " + needed + " bytes but its buffer view holds " + std::to_string(bufferView.byteLength));
+      }
     }
     view.data = buffer.data.data() + bufferView.byteOffset + accessor.byteOffset;
     return view;
@@ -348,10 +358,16 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& filePath, const GltfLoadOp
     const int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : 0;
     if (sceneIndex >= static_cast<int>(model.scenes.size())) Fail(filePath, "the default scene does not exist");
     int depth = 0;
+    // Nodes form trees: a node reached a second time (a cycle, or a node shared by two parents,
+    // which would place its meshes an exponential number of times) is an error.
+    std::vector<bool> reached(model.nodes.size(), false);
     std::function<void(int, const glm::mat4&)> visit = [&](int nodeIndex, const glm::mat4& parent) {
       if (nodeIndex < 0 || nodeIndex >= static_cast<int>(model.nodes.size()))
         Fail(filePath, "node " + std::to_string(nodeIndex) + " does not exist");
-      if (++depth > 64) Fail(filePath, "the node hierarchy is cyclic or too deep");
+      if (reached[static_cast<std::size_t>(nodeIndex)])
+        Fail(filePath, "node " + std::to_string(nodeIndex) + " is reached twice (the node hierarchy must be a tree)");
+      reached[static_cast<std::size_t>(nodeIndex)] = true;
+      if (++depth > 64) Fail(filePath, "the node hierarchy is too deep");
       const tinygltf::Node& node = model.nodes[nodeIndex];
       const glm::mat4 placement = parent * NodeMatrix(node);
       if (node.mesh >= 0) addMesh(node.mesh, nodeIndex, placement);

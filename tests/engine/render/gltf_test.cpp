@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdint>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -174,6 +175,71 @@ TEST(Gltf, DamagedFilesGiveOneErrorNamingTheFile) {
         },
         engine::GltfError)
         << r.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An accessor count so large that count x stride wraps around to a few bytes must be refused,
+// not read past the end of its buffer.
+TEST(Gltf, AHugeAccessorCountIsRefusedNotRead) {
+  const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const std::string bytes(reinterpret_cast<const char*>(positions), sizeof positions);
+  std::ofstream(Folder() / "huge_count.bin", std::ios::binary) << bytes;
+  const std::uint64_t wrapping = (std::uint64_t{1} << 62) + 3;  // (count - 1) x 12 wraps to 24
+  const json file = {
+      {"asset", {{"version", "2.0"}}},
+      {"buffers", {{{"uri", "huge_count.bin"}, {"byteLength", bytes.size()}}}},
+      {"bufferViews", {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}}}},
+      {"accessors", {{{"bufferView", 0}, {"componentType", 5126}, {"count", wrapping}, {"type", "VEC3"},
+                      {"min", {0, 0, 0}}, {"max", {1, 1, 0}}}}},
+      {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}}}}}}}}},
+      {"nodes", {{{"mesh", 0}}}},
+      {"scenes", {{{"nodes", {0}}}}},
+  };
+  const std::string path = (Folder() / "huge_count.gltf").string();
+  std::ofstream(path) << file.dump();
+  try {
+    engine::LoadGltfMesh(path);
+    ADD_FAILURE() << "a count of " << wrapping << " elements in 36 bytes was accepted";
+  } catch (const engine::GltfError& error) {
+    EXPECT_NE(std::string(error.what()).find("bytes but its buffer view holds"), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Nodes that each list the next one twice as a child: a tree-shaped file would place the mesh
+// once, this one 2^16 times (and a deeper one forever); it must be refused.
+TEST(Gltf, ANodeSharedByTwoParentsIsRefused) {
+  const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const std::string bytes(reinterpret_cast<const char*>(positions), sizeof positions);
+  std::ofstream(Folder() / "shared_nodes.bin", std::ios::binary) << bytes;
+  constexpr int kLevels = 16;
+  json nodes = json::array();
+  for (int i = 0; i < kLevels; ++i) nodes.push_back({{"children", {i + 1, i + 1}}});
+  nodes.push_back({{"mesh", 0}});
+  const json file = {
+      {"asset", {{"version", "2.0"}}},
+      {"buffers", {{{"uri", "shared_nodes.bin"}, {"byteLength", bytes.size()}}}},
+      {"bufferViews", {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}}}},
+      {"accessors", {{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"},
+                      {"min", {0, 0, 0}}, {"max", {1, 1, 0}}}}},
+      {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}}}}}}}}},
+      {"nodes", nodes},
+      {"scenes", {{{"nodes", {0}}}}},
+  };
+  const std::string path = (Folder() / "shared_nodes.gltf").string();
+  std::ofstream(path) << file.dump();
+  try {
+    const auto mesh = engine::LoadGltfMesh(path);
+    ADD_FAILURE() << "accepted, with " << mesh->subMeshCount() << " sub-meshes";
+  } catch (const engine::GltfError& error) {
+    EXPECT_NE(std::string(error.what()).find("reached twice"), std::string::npos) << error.what();
   }
 }
 

@@ -18,7 +18,9 @@
 namespace engine {
 
 struct RenderSystem::VisibilityChange {
-  Handle<MeshRenderer> renderer;
+  // The renderer's object, not the renderer: a renderer destroyed while seen is reported to the
+  // rest of its object, which outlives it.
+  Handle<GameObject> object;
   bool visible = false;
 };
 
@@ -84,7 +86,7 @@ void RenderSystem::Unregister(MeshRenderer& renderer) {
   // A renderer that stops being drawn while seen is no longer seen.
   if (renderer.visible_) {
     renderer.visible_ = false;
-    changes_.push_back({Handle<MeshRenderer>(&renderer), false});
+    changes_.push_back({Handle<GameObject>(&renderer.gameObject()), false});
   }
 }
 
@@ -135,7 +137,7 @@ void RenderSystem::UpdateVisibility() {
     visibleCount += seen ? 1 : 0;
     if (seen != renderer->visible_) {
       renderer->visible_ = seen;
-      changes_.push_back({Handle<MeshRenderer>(renderer), seen});
+      changes_.push_back({Handle<GameObject>(&renderer->gameObject()), seen});
     }
   }
   visibleRendererCount_ = visibleCount;
@@ -143,10 +145,10 @@ void RenderSystem::UpdateVisibility() {
   // Callbacks run after the scan: they may enable, disable or destroy renderers. Changes they
   // cause (a renderer disabled while seen) are reported in the same pass.
   for (std::size_t i = 0; i < changes_.size(); ++i) {
-    MeshRenderer* renderer = changes_[i].renderer.get();
-    if (!renderer) continue;
+    GameObject* object = changes_[i].object.get();
+    if (!object) continue;
     const bool visible = changes_[i].visible;
-    const auto& components = renderer->gameObject().components();
+    const auto& components = object->components();
     for (std::size_t k = 0; k < components.size(); ++k) {
       Component* component = components[k].get();
       if (!component->isActiveAndEnabled()) continue;

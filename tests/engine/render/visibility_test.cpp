@@ -65,6 +65,14 @@ TEST_F(NullBackend, DisablingASeenRendererMakesItInvisible) {
   EXPECT_EQ(recorder->events, (Events{"visible", "invisible", "visible"}));
 }
 
+TEST_F(NullBackend, DestroyingASeenRendererTellsTheRestOfItsObject) {
+  VisibilityRecorder* recorder = CubeInView();
+  world.Frame();
+  engine::Destroy(cube->GetComponent<engine::MeshRenderer>());
+  world.Frames(2);
+  EXPECT_EQ(recorder->events, (Events{"visible", "invisible"}));
+}
+
 TEST_F(NullBackend, AnyEnabledCameraCountsAndNoCameraSeesNothing) {
   VisibilityRecorder* recorder = CubeInView();
   camera->SetEnabled(false);

@@ -26,6 +26,19 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// True when `count` elements of `element` bytes, `stride` bytes apart (stride >= element > 0),
+// starting `offset` bytes in, lie within `length` bytes; no step can overflow.
+bool Fits(std::size_t offset, std::size_t count, std::size_t stride, std::size_t element, std::size_t length) {
+  if (count == 0) return true;
+  if (offset > length || element > length - offset) return false;
+  return count - 1 <= (length - offset - element) / stride;
+}
+
+// True when the view's bytes lie within its buffer of `size` bytes.
+bool ViewFits(const tinygltf::BufferView& view, std::size_t size) {
+  return view.byteLength <= size && view.byteOffset <= size - view.byteLength;
+}
+
 // Reads accessor `index` as `components` floats per element (normalised integers allowed where
 // `allowNormalized`), checking every range.
 std::vector<float> ReadFloats(const std::string& path, const tinygltf::Model& model, int index, int type,
@@ -42,9 +55,8 @@ std::vector<float> ReadFloats(const std::string& path, const tinygltf::Model& mo
                             (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
                              a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
   if (!isFloat && !isNormalized) throw MeshFileError(path + ": " + what + " accessor has an unsupported component type");
-  std::vector<float> out(a.count * static_cast<std::size_t>(components), 0.0f);
-  if (a.count == 0) return out;
-  if (a.bufferView < 0) return out;  // all zeros, as glTF defines
+  if (a.count == 0) return {};
+  if (a.bufferView < 0) return std::vector<float>(a.count * static_cast<std::size_t>(components), 0.0f);  // as glTF defines
   if (a.bufferView >= static_cast<int>(model.bufferViews.size()))
     throw MeshFileError(path + ": " + what + " accessor refers to a missing buffer view");
   const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(a.bufferView)];
@@ -54,9 +66,9 @@ std::vector<float> ReadFloats(const std::string& path, const tinygltf::Model& mo
   const std::size_t element = static_cast<std::size_t>(components * componentSize);
   const std::size_t stride = view.byteStride ? view.byteStride : element;
   const std::size_t start = view.byteOffset + a.byteOffset;
-  const std::size_t span = stride * (a.count - 1) + element;
-  if (a.byteOffset + span > view.byteLength || view.byteOffset + view.byteLength > data.size() || stride < element)
+  if (stride < element || !ViewFits(view, data.size()) || !Fits(a.byteOffset, a.count, stride, element, view.byteLength))
     throw MeshFileError(path + ": " + what + " accessor reaches past the end of its buffer");
+  std::vector<float> out(a.count * static_cast<std::size_t>(components), 0.0f);
   for (std::size_t i = 0; i < a.count; ++i) {
     const unsigned char* p = data.data() + start + i * stride;
     for (int c = 0; c < components; ++c) {
@@ -87,8 +99,7 @@ std::vector<std::uint32_t> ReadIndices(const std::string& path, const tinygltf::
                    : a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT   ? 4
                                                                                : 0;
   if (size == 0) throw MeshFileError(path + ": index accessor has an unsupported component type");
-  std::vector<std::uint32_t> out(a.count);
-  if (a.count == 0) return out;
+  if (a.count == 0) return {};
   if (a.bufferView < 0 || a.bufferView >= static_cast<int>(model.bufferViews.size()))
     throw MeshFileError(path + ": index accessor refers to a missing buffer view");
   const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(a.bufferView)];
@@ -96,9 +107,10 @@ std::vector<std::uint32_t> ReadIndices(const std::string& path, const tinygltf::
     throw MeshFileError(path + ": buffer view refers to a missing buffer");
   const std::vector<unsigned char>& data = model.buffers[static_cast<std::size_t>(view.buffer)].data;
   const std::size_t stride = view.byteStride ? view.byteStride : static_cast<std::size_t>(size);
-  const std::size_t span = stride * (a.count - 1) + static_cast<std::size_t>(size);
-  if (a.byteOffset + span > view.byteLength || view.byteOffset + view.byteLength > data.size())
+  if (stride < static_cast<std::size_t>(size) || !ViewFits(view, data.size()) ||
+      !Fits(a.byteOffset, a.count, stride, static_cast<std::size_t>(size), view.byteLength))
     throw MeshFileError(path + ": index accessor reaches past the end of its buffer");
+  std::vector<std::uint32_t> out(a.count);
   const unsigned char* base = data.data() + view.byteOffset + a.byteOffset;
   for (std::size_t i = 0; i < a.count; ++i) {
     const unsigned char* p = base + i * stride;

@@ -211,6 +211,10 @@ TEST_F(SlicingSliceTool, RefusesDamagedFiles) {
   auto overrun = Gltf(kTetra, kTetraNormals, kTetraIndices);
   overrun["accessors"][0]["count"] = 40;
   ExpectRefused(gltf("overrun.gltf", overrun), "POSITION");
+  // A count so large that the byte and element counts wrap around to small numbers.
+  auto wrapping = Gltf(kTetra, kTetraNormals, kTetraIndices);
+  wrapping["accessors"][0]["count"] = std::uint64_t{0x5555555555555556};
+  ExpectRefused(gltf("wrapping.gltf", wrapping), "POSITION");
   auto lines = Gltf(kTetra, kTetraNormals, kTetraIndices);
   lines["meshes"][0]["primitives"][0]["mode"] = 1;
   ExpectRefused(gltf("lines.gltf", lines), "not made of triangles");

@@ -38,8 +38,9 @@ World::World() : previous_(CurrentWorldSlot()) { CurrentWorldSlot() = this; }
 World::~World() {
   tearingDown_ = true;
   // Objects first (their components may talk to systems while they shut down), then systems.
-  for (auto& object : objects_)
-    if (object && !object->transform().parent()) FreeObject(*object);
+  // By index: OnDisable and OnDestroy may create objects, which moves the list.
+  for (std::size_t i = 0; i < objects_.size(); ++i)
+    if (objects_[i] && !objects_[i]->transform().parent()) FreeObject(*objects_[i]);
   for (auto& record : routines_)
     if (record->coroutine) record->coroutine.destroy();
   routines_.clear();

@@ -43,6 +43,26 @@ TEST(Destroy, IsDeferredToTheEndOfTheFrameAndNullsHandles) {
   EXPECT_EQ(world.objectCount(), 1u);
 }
 
+TEST(Destroy, WorldShutdownFreesEveryRootEvenWhenOnDestroyCreatesObjects) {
+  struct SpawnsOnDestroy : engine::Component {
+    void OnDestroy() override {
+      // Enough new objects to move the World's object list.
+      for (int i = 0; i < 64; ++i) world().CreateObject("Spawned");
+    }
+  };
+  Journal journal;
+  {
+    World world;
+    world.CreateObject("Spawner")->AddComponent<SpawnsOnDestroy>();
+    for (int i = 0; i < 7; ++i) world.CreateObject("Root")->AddComponent<Recorder>(&journal, std::to_string(i));
+    world.Frame();
+    journal.clear();
+  }
+  int destroyed = 0;
+  for (const std::string& line : journal) destroyed += line.ends_with(".OnDestroy") ? 1 : 0;
+  EXPECT_EQ(destroyed, 7);
+}
+
 TEST(Destroy, ComponentAloneLeavesItsObject) {
   Journal journal;  // outlives the world, whose shutdown still reports OnDisable/OnDestroy
   World world;

@@ -33,6 +33,7 @@ struct TweenRecord {
   bool ignoreTimeScale = false;
   bool started = false;
   bool ended = false;
+  bool cancelled = false;  // Kill or a cancel: the completion must not run, even mid-step
 
   bool OwnerGone() const { return owned && HandleTable::Resolve(owner) == nullptr; }
 };
@@ -146,7 +147,7 @@ TweenHandle& TweenHandle::SetOwner(const EngineObject& owner) {
 
 void TweenHandle::Kill() {
   if (TweenRecord* record = Find()) {
-    record->ended = true;
+    record->ended = record->cancelled = true;
     if (!system_->stepping_) system_->RemoveEnded();
   }
 }
@@ -228,16 +229,17 @@ TweenHandle TweenSystem::Value(float from, float to, float seconds, std::functio
 }
 
 void TweenSystem::CancelAll() {
-  for (auto& record : records_) record->ended = true;
+  for (auto& record : records_) record->ended = record->cancelled = true;
   if (!stepping_) RemoveEnded();
 }
 
 int TweenSystem::CancelTweensOf(const EngineObject& owner) {
   int stopped = 0;
   for (auto& record : records_)
-    if (!record->ended && record->owned && record->owner == owner.handleId()) {
-      record->ended = true;
-      ++stopped;
+    if (record->owned && record->owner == owner.handleId()) {
+      // A tween finishing in this very step has ended already but has not run its completion yet.
+      if (!record->ended) ++stopped;
+      record->ended = record->cancelled = true;
     }
   if (!stepping_) RemoveEnded();
   return stopped;
@@ -291,7 +293,7 @@ void TweenSystem::Step(TweenRecord& record, float deltaSeconds) {
     return;
   }
   RunCallback(record.onUpdate, "update callback");
-  if (record.elapsed >= record.duration && !record.OwnerGone()) {
+  if (record.elapsed >= record.duration && !record.cancelled && !record.OwnerGone()) {
     // Copied out: the callback may cancel tweens, which leaves the record in place but ended.
     const std::function<void()> onComplete = std::move(record.onComplete);
     RunCallback(onComplete, "completion");

@@ -156,6 +156,22 @@ TEST_F(TweenTest, CancelAllStopsEveryTweenWithoutCompletions) {
   EXPECT_FALSE(first.IsActive());
 }
 
+TEST_F(TweenTest, CancellingFromTheLastStepsCallbacksSkipsTheCompletion) {
+  int completions = 0;
+  // The update callback of the step that reaches the end cancels everything.
+  Tween::Value(0, 1, 0.125f, [](float) {}).OnUpdate([] { Tween::CancelAll(); }).OnComplete([&] { ++completions; });
+  world.Frames(2);
+  EXPECT_EQ(completions, 0);
+  // The value handler of that step cancels the tweens of their owner.
+  GameObject& owner = Object("Owner");
+  Tween::Value(0, 1, 0.125f, [&](float) { Tween::CancelTweensOf(owner); }).SetOwner(owner).OnComplete([&] {
+    ++completions;
+  });
+  world.Frames(2);
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(Tween::System().activeCount(), 0);
+}
+
 TEST_F(TweenTest, TweensOfDestroyedObjectsStopSilently) {
   GameObject& gem = Object("Gem");
   GameObject& camera = Object("Camera");

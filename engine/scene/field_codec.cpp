@@ -64,7 +64,8 @@ Component* ReferencedComponent(const FieldInfo& field, const json& value, Refere
   int index = 0;
   if (value.contains("index")) {
     const json& given = value["index"];
-    if (!given.is_number_integer() || given.get<long long>() < 0)
+    if (!given.is_number_integer() || given.get<long long>() < 0 ||
+        given.get<long long>() > std::numeric_limits<int>::max())
       throw FieldProblem("expected a component index of 0 or more, got " + Describe(given));
     index = given.get<int>();
   }

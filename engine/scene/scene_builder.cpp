@@ -1,6 +1,8 @@
 #include "engine/scene/scene_builder.h"
 
+#include <charconv>
 #include <set>
+#include <string_view>
 
 #include "engine/scene/prefab_instance.h"
 #include "engine/scene/prefab_library.h"
@@ -27,10 +29,14 @@ glm::vec3 ReadVector3(const json& value) {
 std::pair<std::string, int> SplitComponentKey(const std::string& key) {
   const std::size_t hash = key.rfind('#');
   if (hash == std::string::npos) return {key, 0};
-  const std::string number = key.substr(hash + 1);
-  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || std::stoi(number) < 1)
+  const std::string_view number = std::string_view(key).substr(hash + 1);
+  int occurrence = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), occurrence);
+  // Digits only, and within int: "#+2", "#2x" and "#99999999999" are bad keys, not exceptions.
+  if (number.empty() || error != std::errc() || end != number.data() + number.size() || number[0] == '-' ||
+      occurrence < 1)
     return {key, -1};
-  return {key.substr(0, hash), std::stoi(number) - 1};
+  return {key.substr(0, hash), occurrence - 1};
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"reference of the wrong form", ChildWithProbe(R"({"target": "root"})"), {"field 'Probe.target'", "expected null"}},
         ErrorCase{"component of the wrong type", ChildWithProbe(R"({"partner": {"ref": "root", "component": "Marker"}})"),
                   {"field 'Probe.partner'", "Marker does not fit a reference to Probe"}},
+        ErrorCase{"component index beyond int", ChildWithProbe(R"({"partner": {"ref": "child", "index": 4294967296}})"),
+                  {"field 'Probe.partner'", "component index"}},
         ErrorCase{"object without the component", ChildWithProbe(R"({"partner": {"ref": "root"}})"),
                   {"field 'Probe.partner'", "has no component Probe"}},
         ErrorCase{"missing prefab", ChildWithProbe(R"({"pieceTemplate": {"prefab": "prefabs/none.json"}})"),
@@ -67,7 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"object 'Gem'", "no child 'Blade'"}},
         ErrorCase{"unknown component in overrides",
                   R"({"objects": [{"prefab": "prefabs/gem.json", "overrides": {"components": {"Probe": {"count": 1}}}}]})",
-                  {"object 'Gem'", "no component Probe"}}),
+                  {"object 'Gem'", "no component Probe"}},
+        ErrorCase{"component occurrence beyond int",
+                  R"({"objects": [{"prefab": "prefabs/gem.json", "overrides": {"components": {"Probe#99999999999": {"count": 1}}}}]})",
+                  {"object 'Gem'", "bad component key"}}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) {
       std::string name = info.param.what;
       for (char& c : name)

@@ -1,6 +1,7 @@
 #include "engine/scene/field_codec.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -16,11 +17,6 @@ std::string TargetName(const FieldInfo& field) {
   if (!field.targetName.empty()) return field.targetName;
   if (const TypeInfo* info = TypeRegistry::Global().Find(field.targetType)) return info->name;
   return field.targetType.name();
-}
-
-float ReadNumber(const json& value, const char* expected) {
-  if (!value.is_number()) throw FieldProblem(std::string("expected ") + expected + ", got " + Describe(value));
-  return value.get<float>();
 }
 
 template <int N>
@@ -220,6 +216,15 @@ json WriteField(const FieldInfo& field, Component& component, ReferenceNamer& na
     }
   }
   return list;
+}
+
+float ReadNumber(const json& value, const char* expected) {
+  if (!value.is_number()) throw FieldProblem(std::string("expected ") + expected + ", got " + Describe(value));
+  // A double beyond the float range has no float value (converting it is undefined).
+  const double number = value.get<double>();
+  if (std::abs(number) > static_cast<double>(std::numeric_limits<float>::max()))
+    throw FieldProblem("number " + Describe(value) + " is out of range");
+  return static_cast<float>(number);
 }
 
 json FloatJson(float value) {

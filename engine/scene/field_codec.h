@@ -42,6 +42,9 @@ void ReadField(const FieldInfo& field, Component& component, const SceneJson& va
 // The JSON form of `field` of `component`.
 SceneJson WriteField(const FieldInfo& field, Component& component, ReferenceNamer& names);
 
+// A JSON number as a float; FieldProblem naming `expected` for a non-number or one beyond the
+// float range.
+float ReadNumber(const SceneJson& value, const char* expected);
 // A float as the shortest decimal that reads back to the same float (files stay readable).
 SceneJson FloatJson(float value);
 // A short rendering of a JSON value for messages.

@@ -22,7 +22,7 @@ std::string JoinPath(const std::string& parentPath, const std::string& name) {
 glm::vec3 ReadVector3(const json& value) {
   if (!value.is_array() || value.size() != 3 || !value[0].is_number() || !value[1].is_number() || !value[2].is_number())
     throw FieldProblem("expected [x, y, z], got " + Describe(value));
-  return {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+  return {ReadNumber(value[0], "[x, y, z]"), ReadNumber(value[1], "[x, y, z]"), ReadNumber(value[2], "[x, y, z]")};
 }
 
 // "Spinner" names the first Spinner of an object, "Spinner#2" the second.

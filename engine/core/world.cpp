@@ -102,8 +102,25 @@ GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent)
   std::vector<Component*> clonedComponents;
   TypeRegistry& registry = TypeRegistry::Global();
 
-  std::function<GameObject*(const GameObject&, Transform*)> copyObject = [&](const GameObject& source, Transform* into) {
-    GameObject* copy = CreateObject(source.name(), into);
+  // The source tree is listed before anything is created: a copy placed inside its own original
+  // (Instantiate(object, &object.transform()) or under a descendant) must not be copied again.
+  struct SourceNode {
+    const GameObject* object;
+    std::size_t parent;  // index into `sources`; unused for the root
+  };
+  std::vector<SourceNode> sources;
+  std::function<void(const GameObject&, std::size_t)> list = [&](const GameObject& source, std::size_t parentIndex) {
+    const std::size_t index = sources.size();
+    sources.push_back(SourceNode{&source, parentIndex});
+    for (const Transform* child : source.transform().children()) list(child->gameObject(), index);
+  };
+  list(original, 0);
+
+  std::vector<GameObject*> created;
+  created.reserve(sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const GameObject& source = *sources[i].object;
+    GameObject* copy = CreateObject(source.name(), i == 0 ? parent : &created[sources[i].parent]->transform());
     copy->tag_ = source.tag_;
     copy->layer_ = source.layer_;
     copy->activeSelf_ = source.activeSelf_;
@@ -122,11 +139,9 @@ GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent)
       copies[component.get()] = cloned;
       clonedComponents.push_back(cloned);
     }
-    for (const Transform* child : source.transform().children()) copyObject(child->gameObject(), &placement);
-    return copy;
-  };
-
-  GameObject* root = copyObject(original, parent);
+    created.push_back(copy);
+  }
+  GameObject* root = created.front();
   // Re-point references into the copied hierarchy at the copies.
   for (Component* component : clonedComponents) {
     const TypeInfo* info = registry.FindFor(*component);
@@ -433,9 +448,14 @@ void World::DestroyImmediate(GameObject* object) {
 }
 
 void World::DestroyComponentNow(Component& component) {
+  const Handle<Component> alive = &component;
   if (component.registered_) {
     DeactivateComponent(component);
-    if (component.awoken_) Dispatch(component, "OnDestroy", [&] { component.OnDestroy(); });
+    if (component.awoken_) {
+      component.awoken_ = false;  // OnDestroy runs once even if it frees its own object
+      Dispatch(component, "OnDestroy", [&] { component.OnDestroy(); });
+    }
+    if (!alive) return;  // its own OnDisable or OnDestroy freed the whole object
     StopRoutines(component, std::nullopt);
     CancelInvokes(component, std::nullopt);
     components_[component.worldSlot_] = nullptr;

@@ -105,3 +105,28 @@ TEST(Destroy, DestroyedComponentsHandlersNeverRun) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST(Destroy, ComponentWhoseOnDestroyFreesItsObjectAtOnce) {
+  struct FreesItsObject : engine::Component {
+    int* calls = nullptr;
+    void OnDestroy() override {
+      ++*calls;
+      world().DestroyImmediate(&gameObject());
+    }
+  };
+  int calls = 0;
+  engine::World world;
+  engine::Handle<engine::GameObject> object = world.CreateObject("A");
+  auto* component = object->AddComponent<FreesItsObject>();
+  component->calls = &calls;
+  world.Destroy(component);
+  world.Frame();
+  EXPECT_FALSE(object);
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -103,3 +103,23 @@ TEST(Instantiate, UnregisteredComponentIsRefusedWithItsName) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST(Instantiate, CopyPlacedInsideItsOwnOriginalIsCopiedOnce) {
+  RegisterOnce();
+  engine::World world;
+  engine::GameObject* root = world.CreateObject("Stack");
+  engine::GameObject* child = world.CreateObject("Slice", &root->transform());
+  child->AddComponent<Linked>();
+  engine::GameObject* copy = world.Instantiate(*root, &root->transform());
+  EXPECT_EQ(copy->transform().parent(), &root->transform());
+  EXPECT_EQ(copy->transform().childCount(), 1u) << "only the original's child is copied, not the copy itself";
+  EXPECT_EQ(root->transform().childCount(), 2u);
+  engine::GameObject* underChild = world.Instantiate(*root, &child->transform());
+  EXPECT_EQ(underChild->transform().childCount(), 2u) << "the tree as it was before copying: Slice and Stack(Clone)";
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -53,8 +53,10 @@ class ContactTracker {
   void Forget(const ColliderRecord& record, std::vector<std::pair<Handle<Collider>, Handle<Collider>>>& exits);
   void Clear() { pairs_.clear(); }
 
- private:
+  // The collider a Bullet object and its compound child stand for, or null.
   static ColliderRecord* Resolve(const btCollisionObject* object, int childIndex);
+
+ private:
 
   std::vector<TouchingPair> pairs_;     // touching after the last step, sorted
   std::vector<TouchingPair> gathered_;  // scratch for this step

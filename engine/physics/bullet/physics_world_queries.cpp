@@ -109,14 +109,7 @@ void Fill(const ColliderRecord& record, const btVector3& point, const btVector3&
 }  // namespace
 
 ColliderRecord* PhysicsWorld::ResolveCollider(const btCollisionObject* object, int childIndex) const {
-  Owner* owner = OwnerOf(object);
-  if (!owner) return nullptr;
-  if (owner->kind == Owner::Kind::Collider) return static_cast<ColliderRecord*>(owner);
-  auto* body = static_cast<BodyRecord*>(owner);
-  if (body->solids.empty()) return nullptr;
-  if (!body->compound) return body->solids.front();
-  if (childIndex < 0 || static_cast<std::size_t>(childIndex) >= body->solids.size()) return nullptr;
-  return body->solids[static_cast<std::size_t>(childIndex)];
+  return ContactTracker::Resolve(object, childIndex);
 }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float distance, int layerMask,

@@ -15,12 +15,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argc == 2 ? argv[1] : "content/sounds";
   try {
     std::filesystem::create_directories(folder);
-    const struct {
-      const char* name;
-      sounds::Samples (*make)();
-    } effects[] = {{"tap_left", sounds::TapLeft},   {"tap_right", sounds::TapRight}, {"explosion", sounds::Explosion},
-                   {"stack_up", sounds::StackUp},   {"stack_down", sounds::StackDown}};
-    for (const auto& effect : effects) {
+    for (const auto& effect : sounds::kEffects) {
       const auto file = folder / (std::string(effect.name) + ".wav");
       sounds::WriteWav(file, effect.make());
       std::cout << file.string() << "\n";

@@ -21,6 +21,14 @@ Samples Explosion();   // a noisy burst over a falling rumble
 Samples StackUp();     // a quick rising chirp
 Samples StackDown();   // a quick falling chirp
 
+// Every effect with the file name (without ".wav") it is written under in content/sounds.
+struct Effect {
+  const char* name;
+  Samples (*make)();
+};
+inline constexpr Effect kEffects[] = {{"tap_left", TapLeft},   {"tap_right", TapRight}, {"explosion", Explosion},
+                                      {"stack_up", StackUp},   {"stack_down", StackDown}};
+
 // The bytes of a 16-bit mono PCM WAV file holding `samples` (clipped to -1..1).
 std::vector<std::uint8_t> WavBytes(const Samples& samples);
 // Writes WavBytes to `file`; throws std::runtime_error naming the file when it cannot.

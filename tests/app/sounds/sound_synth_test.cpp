@@ -15,12 +15,7 @@
 namespace {
 
 TEST(SoundSynthTest, CommittedClipsMatchTheGeneratorAndLoadAsShortMonoClips) {
-  const struct {
-    const char* name;
-    sounds::Samples (*make)();
-  } effects[] = {{"tap_left", sounds::TapLeft}, {"tap_right", sounds::TapRight}, {"explosion", sounds::Explosion},
-                 {"stack_up", sounds::StackUp}, {"stack_down", sounds::StackDown}};
-  for (const auto& effect : effects) {
+  for (const auto& effect : sounds::kEffects) {
     const std::string path = std::string(SLICERUN_CONTENT_DIR) + "/sounds/" + effect.name + ".wav";
     std::ifstream file(path, std::ios::binary);
     ASSERT_TRUE(file) << path;

@@ -19,7 +19,7 @@ constexpr float kPauseBetweenTaps = 0.3f;
 
 void AutoPlayer::Awake() {
   const engine::Application* application = engine::Application::Current();
-  const bool wanted = forceOn || (application && application->options().autoplay);
+  const bool wanted = application && application->options().autoplay;
   if (!wanted) {
     SetEnabled(false);
     return;

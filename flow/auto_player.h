@@ -31,9 +31,6 @@ class AutoPlayer : public engine::Component {
   float playSeconds = 2.5f;      // time played before the level is ended
   float failChance = 0.25f;      // share of levels the bot fails (then retries)
 
-  // Forces the bot on in a world without an Application (tests).
-  bool forceOn = false;
-
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -42,8 +42,6 @@ double Rounded(double value) { return std::round(value * 1000.0) / 1000.0; }
 
 }  // namespace
 
-int RunReport::finishedLevels() { return Tally().finishedLevels; }
-
 void RunReport::Awake() {
   if (!gameManager) gameManager = world().FindObjectOfType<GameManager>();
   if (!gameManager) throw std::runtime_error("RunReport on '" + gameObject().name() + "': no GameManager in the scene");
@@ -110,12 +108,12 @@ void RunReport::OnLevelOver(bool won) {
       {"cpu_ms_max", Rounded(maximum)},
       {"pieces_alive_max", nullptr},
   };
-  lastLine_ = line.dump();
+  const std::string text = line.dump();
 
   RunTally& tally = Tally();
   if (!reportPath_.empty()) {
     std::ofstream file(reportPath_, std::ios::app);
-    file << lastLine_ << '\n';
+    file << text << '\n';
     if (!file) engine::Log("RunReport: could not append to the report file '" + reportPath_ + "'");
   }
   ++tally.finishedLevels;

@@ -23,13 +23,6 @@ class RunReport : public engine::Component {
  public:
   engine::Handle<GameManager> gameManager;  // found by type when not set in the scene
 
-  // Levels finished in this run of the program (kept across scene reloads).
-  static int finishedLevels();
-  // Path of the report file, or "" when none is written.
-  const std::string& reportPath() const { return reportPath_; }
-  // The latest line written (or that would have been written), for tests.
-  const std::string& lastLine() const { return lastLine_; }
-
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -45,7 +38,6 @@ class RunReport : public engine::Component {
   long long levelFrames_ = 0;
   double levelStartTime_ = 0.0;
   std::vector<double> frameMilliseconds_;
-  std::string lastLine_;
 };
 
 }  // namespace flow

@@ -2,6 +2,7 @@
 
 #include "flow/flow_types.h"
 #include "presentation/presentation_types.h"
+#include "runner/runner_types.h"
 #include "slicing/mouse_slice.h"
 #include "tuning/tuning_types.h"
 
@@ -12,6 +13,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   tuning::RegisterTuningTypes(registry);
   slicing::RegisterSlicingTypes(registry);
   flow::RegisterFlowTypes(registry);
+  runner::RegisterRunnerTypes(registry);
 }
 
 }  // namespace game

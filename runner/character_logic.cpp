@@ -43,10 +43,6 @@ void CharacterLogic::OnLevelOver(bool) {}
 void CharacterLogic::OnEditValueChanged() {}
 void CharacterLogic::SetTweakInitialValues() {}
 
-void CharacterLogic::OnTriggerEnter(engine::Collider&) {}
-void CharacterLogic::OnTriggerExit(engine::Collider&) {}
-void CharacterLogic::OnControllerColliderHit(const engine::ControllerColliderHit&) {}
-
 void CharacterLogic::Cut(engine::Collider&) {}
 void CharacterLogic::SliceTrigger(engine::Collider&) {}
 void CharacterLogic::PushPieces(const std::vector<std::vector<engine::Transform*>>&) {}

@@ -1,0 +1,117 @@
+#pragma once
+// The model builder of the play scene: turns the runner's cuts into the level's model.
+//
+// At every level start it stands the model (made by the LevelSetter) on the pole, sunk so its top
+// lies `initialBottomOffest` under the pole top; each added piece raises it by `unitHeight`
+// (= model height / `count`), each removed piece lowers it; `count` pieces complete it. Once
+// complete, further pieces stack the second leg under the pole, and the lava finale in the
+// multiplier zone eats that leg before the level is won. One BuildManager serves every level.
+//
+// Timed routines by name: "Build" (one BuildOnce every `waitTime` s), "Destroy" (one DestroyOnce
+// every `waitTime` s while the model has pieces), "LastLavaEating" (the finale). Units: world units,
+// seconds of scaled time.
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/asset_ref.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+class Image;
+class RectTransform;
+class Shader;
+class Text;
+}  // namespace engine
+namespace flow {
+class GameManager;
+class LevelSetter;
+}  // namespace flow
+namespace presentation {
+class AudioManager;
+}
+namespace runner {
+class CharacterLogic;
+}
+
+namespace building {
+
+class ScoreManager;
+
+class BuildManager : public engine::Component {
+ public:
+  // Model building.
+  int count = 100;                     // pieces that complete the model (at least 1)
+  float waitTime = 0.05f;              // interval of the "Build" and "Destroy" steps, seconds
+  float leanTime = 1.0f;               // shown on the tuning panel only
+  float scaleFactor = 1.15f;           // x/z factor an effect copy starts at
+  float initialBottomOffest = 0.1f;    // how far below the pole top the model's top starts
+  int axisSkipScore = 1;               // the number after "+" in the collection text
+  bool showEffects = false;
+  engine::AssetRef<engine::Shader> portionShader;
+  engine::ObjectRef goUpTemplate;
+  engine::ObjectRef scoreCollectionTextTemplate;
+  engine::ObjectRef gameManagerCanvas;
+  engine::Handle<engine::RectTransform> fromRect;
+  engine::Handle<engine::RectTransform> toRect;
+  engine::Handle<engine::Image> greenImage;  // progress bar: fill = upCount / count
+  engine::Handle<engine::Text> aboutText;
+  engine::Handle<engine::Text> makeText;
+  engine::ObjectRef pole;              // replaced at level start by the object tagged "Pole"
+  engine::ObjectRef target;            // the level's model
+  engine::ObjectRef poleParent;
+  float poleHeight = 0.0f;
+  glm::vec3 poleTop{0.0f};
+  float topHeight = 0.0f;
+  float bottomHeight = 0.0f;
+  float totalHeight = 0.0f;
+  float unitHeight = 0.0f;
+  int upCount = 0;                     // pieces on the model now
+  bool buildCompleted = false;
+  bool firstLiftDone = false;
+  engine::ObjectRef effectParent;
+  bool building = false;               // written by the contact rules; not read here
+
+  // The second leg and the finale.
+  float stackUpHeight = 0.5f;
+  float stackDownHeight = 0.25f;       // stackUpHeight x 0.5, computed before the first frame
+  float lastLavaWaitTime = 0.05f;
+  float currentUpScale = 0.04f;
+  engine::ObjectRef secondLegTemplate;
+  engine::ObjectRef secondLeg;
+  bool secondLegStackStarted = false;
+  int secondLegStackedUpCount = 0;
+  engine::ObjectRef trailPaintTemplate;
+  engine::ObjectRef trailPaint;
+  bool eatStarted = false;
+
+  // Collaborators.
+  engine::Handle<flow::GameManager> gm;
+  engine::Handle<flow::LevelSetter> levelSetter;
+  engine::Handle<presentation::AudioManager> am;
+  engine::Handle<ScoreManager> sm;
+  engine::Handle<runner::CharacterLogic> characterLogic;
+
+  void BuildOnce();
+  void DestroyOnce();
+  engine::Routine Build();
+  engine::Routine Destroy();
+  void GameFailed();  // fails the level with "WRONG SIDE"
+  void SetDistanceSlider(float percent);
+  void ShowScoreCollectionAnim(const engine::GameObject* textTemplate, const std::string& textValue, float animHeight,
+                               float time, float scale);
+  void OnLevelLoaded();
+  void OnGameOver(bool won);
+  void OnEditValueChanged();
+
+  // The finale.
+  engine::Routine LastLavaEating();
+  void EatRemaining();
+  void CalculateMultiplier();
+};
+
+}  // namespace building

@@ -1,0 +1,41 @@
+#pragma once
+// Drives the clip shader of the level's model. The driver's own object defines the plane: its
+// world position is a point of the plane and its world up axis the normal. Every material in
+// `mats` receives "_Plane" = (n, -(n . p)) and "_CheckBelowHeight" (the driver's world y; 0.01
+// higher when set by ActivatePlane). After ActivatePlane the plane follows the driver every frame
+// for 2 s of real time, while the second leg is stacked, and while `updateConstantly` is set;
+// otherwise the materials are left untouched.
+
+#include <vector>
+
+#include "engine/core/asset_ref.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+class Material;
+class Shader;
+}  // namespace engine
+
+namespace runner {
+
+class ClippingPlane : public engine::Component {
+ public:
+  engine::AssetRef<engine::Shader> clippingShader;
+  engine::ObjectRef target;             // root of the model; set before each ActivatePlane
+  std::vector<engine::Material*> mats;  // materials that receive the plane
+  bool planeActive = false;
+  bool secondLegStarted = false;
+  bool updateConstantly = false;
+
+  void Update() override;
+
+  void ActivatePlane();
+  void DeActivatePlane();
+  void SetConstantUpdate(bool value);
+  void SetSecondLegStarted();
+  engine::Routine SetConstantUpdateDelay(bool value);
+};
+
+}  // namespace runner

@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "flow/game_manager.h"
+#include "game/game_options.h"
 
 namespace flow {
 namespace {
@@ -19,8 +20,7 @@ constexpr float kPauseBetweenTaps = 0.3f;
 
 void AutoPlayer::Awake() {
   const engine::Application* application = engine::Application::Current();
-  const bool wanted = application && application->options().autoplay;
-  if (!wanted) {
+  if (!game::Options().autoplay) {
     SetEnabled(false);
     return;
   }

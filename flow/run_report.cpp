@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "flow/game_manager.h"
+#include "game/game_options.h"
 
 namespace flow {
 namespace {
@@ -46,10 +47,10 @@ void RunReport::Awake() {
   if (!gameManager) gameManager = world().FindObjectOfType<GameManager>();
   if (!gameManager) throw std::runtime_error("RunReport on '" + gameObject().name() + "': no GameManager in the scene");
   frameMilliseconds_.reserve(1 << 14);  // about four minutes of frames before the list grows
-  if (const engine::Application* application = engine::Application::Current()) {
-    const engine::AppOptions& options = application->options();
+  if (engine::Application::Current()) {
+    const game::GameOptions& options = game::Options();
     reportPath_ = options.reportPath;
-    modeName_ = engine::GameModeName(options.mode);
+    modeName_ = game::GameModeName(options.mode);
     levelsToRun_ = options.levels.value_or(0);
   }
   RunTally& tally = Tally();

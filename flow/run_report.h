@@ -1,7 +1,8 @@
 #pragma once
 // Writes one JSON line per finished level to the file given with --report, and ends the run
 // after --levels finished levels. Lives in the play scene beside the GameManager; both options
-// are read from the running Application, so in tests without one it only counts.
+// are the game's options of the running program (game::Options); in tests without an
+// Application it only counts.
 //
 // A line holds: mode, level, won, remark ("" when won), score, multiplier, final, total,
 // pieces_built, pieces_lost, leg_pieces, cuts, figure, frames, sim_seconds, cpu_ms_p50,

@@ -10,6 +10,7 @@
 #include "engine/app/window_platform.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/scene_manager.h"
+#include "game/game_options.h"
 #include "game/game_types.h"
 
 namespace {
@@ -24,17 +25,19 @@ void RegisterTypes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::AppOptions options;
+  game::ProgramOptions program;
   try {
-    options = engine::ParseCommandLine(argc, argv);
+    program = game::ParseProgramCommandLine(argc, argv);
   } catch (const engine::UsageError& error) {
     std::cerr << "slicerun: " << error.what() << "\nRun 'slicerun --help' for the options.\n";
     return 2;
   }
-  if (options.help) {
-    std::cout << engine::UsageText();
+  if (program.engine.help) {
+    std::cout << game::ProgramUsage();
     return 0;
   }
+  const engine::AppOptions& options = program.engine;
+  game::SetOptions(program.game);
 
   try {
     RegisterTypes();

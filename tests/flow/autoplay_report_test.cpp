@@ -17,12 +17,15 @@
 #include "engine/scene/scene_manager.h"
 #include "flow/run_report.h"
 #include "flow_fixture.h"
+#include "game/game_options.h"
 
 namespace {
 
 std::vector<nlohmann::json> RunAutoplay(const std::string& seed, const std::filesystem::path& report) {
-  engine::Application application(engine::ParseCommandLine(
-      {"--headless", "--autoplay", "--levels", "3", "--seed", seed, "--report", report.string(), "--frames", "20000"}));
+  const game::ProgramOptions options = game::ParseProgramCommandLine(
+      {"--headless", "--autoplay", "--levels", "3", "--seed", seed, "--report", report.string(), "--frames", "20000"});
+  const game::GameOptions previous = game::SetOptions(options.game);
+  engine::Application application(options.engine);
   engine::World& world = application.world();
   world.GetSystem<engine::AudioSystem>().UseBackend(std::make_unique<engine::RecordingAudioBackend>());
   world.GetSystem<engine::RenderSystem>().SetHeadlessScreenSize({540, 960});
@@ -31,6 +34,7 @@ std::vector<nlohmann::json> RunAutoplay(const std::string& seed, const std::file
   scenes.LoadSceneNow(0);
   EXPECT_EQ(application.Run(), 0);
   EXPECT_LT(application.framesRun(), 20000) << "the run must end after three finished levels";
+  game::SetOptions(previous);
   std::vector<nlohmann::json> lines;
   std::ifstream file(report);
   for (std::string line; std::getline(file, line);) lines.push_back(nlohmann::json::parse(line));

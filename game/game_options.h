@@ -1,0 +1,46 @@
+#pragma once
+// The game's modes and command-line options, and the one place game code reads them.
+//
+// The program parses its whole command line once at start (ParseProgramCommandLine), hands the
+// game's part to SetOptions, and game code reads it through Options(). Without SetOptions (tests
+// that build a World by hand) Options() holds the defaults: no bot, no level limit, the runner
+// mode, no report.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/app_options.h"
+
+namespace game {
+
+enum class GameMode { Runner, BallSort, Roller };
+
+// "runner", "ballsort", "roller": the names the command line and the run report use.
+const char* GameModeName(GameMode mode);
+
+struct GameOptions {
+  bool autoplay = false;        // a bot plays
+  std::optional<int> levels;    // stop after this many finished levels (1 or more)
+  GameMode mode = GameMode::Runner;
+  std::string reportPath;       // empty: no report
+};
+
+struct ProgramOptions {
+  engine::AppOptions engine;
+  GameOptions game;
+};
+
+// The arguments after the program name, the engine's options and the game's; throws
+// engine::UsageError with one line saying what is wrong.
+ProgramOptions ParseProgramCommandLine(const std::vector<std::string>& arguments);
+ProgramOptions ParseProgramCommandLine(int argc, const char* const* argv);
+// The text --help prints: every option of the program.
+std::string ProgramUsage();
+
+// The game's options of this run.
+const GameOptions& Options();
+// Replaces them (the program at start; tests around a run) and returns the previous ones.
+GameOptions SetOptions(GameOptions options);
+
+}  // namespace game

@@ -26,7 +26,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 namespace {
 

@@ -4,6 +4,6 @@
 
 #include <string>
 
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 void RegisterVtkClip(const std::string& name, engine::MeshPtr mesh);

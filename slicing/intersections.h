@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 #include "slicing/plane.h"
 #include "slicing/temp_mesh.h"
 

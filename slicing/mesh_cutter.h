@@ -30,7 +30,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/bounds.h"
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 #include "slicing/intersections.h"
 #include "slicing/mesh_utils.h"
 #include "slicing/plane.h"

@@ -29,7 +29,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 #include "slicing/mesh_cutter.h"
 #include "slicing/plane.h"
 #include "slicing/temp_mesh.h"

@@ -9,20 +9,23 @@
 // triangles, surface_area, bounds_min, bounds_max).
 // Exit status: 0 whether or not the plane cut the mesh; 1 when the cutter raised an error (its
 // message in `error`); 2 with one line on standard error for a file that cannot be read or is
-// malformed, or bad arguments.
+// malformed, for a half that cannot be written (nothing half-written is left behind), or bad
+// arguments.
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/slice/mesh_file.h"
-#include "engine/render/mesh.h"
+#include "engine/core/atomic_file.h"
+#include "engine/mesh/mesh_file.h"
 #include "slicing/mesh_cutter.h"
 
 namespace {
@@ -42,6 +45,10 @@ constexpr const char* kUsage =
   std::exit(2);
 }
 
+// The halves are written in the input file's own coordinates: no handedness change either way.
+const engine::GltfLoadOptions kReadAsStored{.firstPrimitiveOnly = true, .toGameSpace = false};
+const engine::GltfSaveOptions kWriteAsStored{.fromGameSpace = false};
+
 float ParseNumber(const char* text, const char* what) {
   char* end = nullptr;
   const float value = std::strtof(text, &end);
@@ -50,12 +57,12 @@ float ParseNumber(const char* text, const char* what) {
   return value;
 }
 
-slicetool::MeshData FromTempMesh(const slicing::TempMesh& m) {
-  slicetool::MeshData out;
-  out.positions.assign(m.vertices.begin(), m.vertices.end());
-  out.normals.assign(m.normals.begin(), m.normals.end());
-  out.uvs.assign(m.uvs.begin(), m.uvs.end());
-  out.triangles.assign(m.triangles.begin(), m.triangles.end());
+engine::Mesh FromTempMesh(const slicing::TempMesh& m, const std::string& name) {
+  engine::Mesh out(name);
+  out.SetVertices(std::vector<glm::vec3>(m.vertices.begin(), m.vertices.end()));
+  out.SetNormals(std::vector<glm::vec3>(m.normals.begin(), m.normals.end()));
+  out.SetUVs(std::vector<glm::vec2>(m.uvs.begin(), m.uvs.end()));
+  out.SetTriangles(std::vector<int>(m.triangles.begin(), m.triangles.end()));
   return out;
 }
 
@@ -87,14 +94,19 @@ int main(int argc, char** argv) {
       if (i + 4 >= argc) Refuse("--plane needs four numbers: nx ny nz d");
       const glm::vec3 n(ParseNumber(argv[i + 1], "nx"), ParseNumber(argv[i + 2], "ny"), ParseNumber(argv[i + 3], "nz"));
       const float d = ParseNumber(argv[i + 4], "d");
-      const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-      if (!(length > 0.0f) || !std::isfinite(length)) Refuse("--plane: the normal must not be zero");
-      plane = slicing::Plane(n / length, d / length);
+      // In double precision every finite float normal can be normalised (its square cannot overflow).
+      const double length = std::sqrt(static_cast<double>(n.x) * n.x + static_cast<double>(n.y) * n.y +
+                                       static_cast<double>(n.z) * n.z);
+      if (!(length > 0.0)) Refuse("--plane: the normal must not be zero");
+      if (!std::isfinite(length)) Refuse("--plane: the normal is too large to normalise");
+      const glm::vec3 unit(static_cast<float>(n.x / length), static_cast<float>(n.y / length),
+                           static_cast<float>(n.z / length));
+      plane = slicing::Plane(unit, static_cast<float>(d / length));
       i += 4;
     } else if (arg == "--out-positive" || arg == "--out-negative") {
       if (i + 1 >= argc) Refuse(arg + " needs a file name");
       const std::string file = argv[++i];
-      if (slicetool::FormatOf(file) == slicetool::MeshFormat::kUnknown)
+      if (engine::MeshFormatOf(file) == engine::MeshFormat::kUnknown)
         Refuse(arg + ": '" + file + "' is not .obj, .gltf or .glb");
       (arg == "--out-positive" ? outPositive : outNegative) = file;
     } else if (arg == "--json") {
@@ -109,21 +121,28 @@ int main(int argc, char** argv) {
   }
   if (input.empty()) Refuse("no input file (see --help)");
   if (!plane) Refuse("no --plane given (see --help)");
-
-  slicetool::MeshData data;
+  if (!outPositive.empty() && !outNegative.empty() &&
+      std::filesystem::absolute(outPositive).lexically_normal() == std::filesystem::absolute(outNegative).lexically_normal())
+    Refuse("--out-positive and --out-negative name the same file '" + outPositive + "'");
+  // An output that cannot be written is found before any work, not after the cut.
   try {
-    data = slicetool::ReadMeshFile(input);
-  } catch (const slicetool::MeshFileError& e) {
+    for (const std::string* out : {&outPositive, &outNegative})
+      if (!out->empty()) engine::CheckFileWritable(*out);
+  } catch (const engine::FileWriteError& e) {
+    Refuse(e.what());
+  }
+
+  std::shared_ptr<engine::Mesh> read;
+  try {
+    read = engine::ReadMeshFile(input, kReadAsStored);
+  } catch (const engine::MeshFileError& e) {
     Refuse(e.what());
   } catch (const std::exception& e) {
     Refuse(input + ": " + e.what());
   }
-
-  engine::Mesh mesh(input);
-  mesh.SetVertices(data.positions);
-  mesh.SetNormals(data.normals);
-  mesh.SetUVs(data.uvs);
-  mesh.SetTriangles(data.triangles);
+  engine::Mesh& mesh = *read;
+  // The cutter carries texture coordinates through; a file without them cuts with zeros.
+  if (mesh.uv().size() != mesh.vertexCount()) mesh.SetUVs(std::vector<glm::vec2>(mesh.vertexCount(), glm::vec2(0.0f)));
 
   slicing::MeshCutter cutter(256);
   bool cut = false;
@@ -136,8 +155,10 @@ int main(int argc, char** argv) {
 
   if (cut) {
     try {
-      if (!outPositive.empty()) slicetool::WriteMeshFile(outPositive, FromTempMesh(cutter.PositiveMesh()));
-      if (!outNegative.empty()) slicetool::WriteMeshFile(outNegative, FromTempMesh(cutter.NegativeMesh()));
+      if (!outPositive.empty())
+        engine::WriteMeshFile(FromTempMesh(cutter.PositiveMesh(), mesh.name() + " positive"), outPositive, kWriteAsStored);
+      if (!outNegative.empty())
+        engine::WriteMeshFile(FromTempMesh(cutter.NegativeMesh(), mesh.name() + " negative"), outNegative, kWriteAsStored);
     } catch (const std::exception& e) {
       Refuse(e.what());
     }

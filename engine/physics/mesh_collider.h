@@ -9,7 +9,7 @@
 
 #include "engine/core/asset_ref.h"
 #include "engine/physics/collider.h"
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 namespace engine {
 

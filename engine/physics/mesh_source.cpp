@@ -1,6 +1,6 @@
 #include "engine/physics/mesh_source.h"
 
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 namespace engine {
 namespace {

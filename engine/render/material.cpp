@@ -8,7 +8,7 @@
 #include "engine/core/asset_ref.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
-#include "engine/render/version_counter.h"
+#include "engine/core/version_counter.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 
 #include "engine/core/asset_ref.h"
 #include "engine/core/component.h"
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 namespace engine {
 

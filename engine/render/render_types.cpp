@@ -5,7 +5,7 @@
 #include "engine/core/asset_ref.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
-#include "engine/render/gltf.h"
+#include "engine/mesh/gltf.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"

@@ -5,7 +5,7 @@
 #include <stb_image.h>
 
 #include "engine/core/asset_ref.h"
-#include "engine/render/version_counter.h"
+#include "engine/core/version_counter.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 namespace slicing::testing {
 

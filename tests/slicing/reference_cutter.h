@@ -13,7 +13,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 #include "slicing/plane.h"
 #include "slicing/slice_error.h"
 #include "slicing/vector_rules.h"

@@ -195,13 +195,13 @@ TEST_F(SlicingSliceTool, RefusesDamagedFiles) {
   ExpectRefused(Write("normal-index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//4\n"), "normal 4");
   ExpectRefused(Write("nan.obj", "v 0 0 0\nv nan 0 0\nv 0 1 0\nf 1 2 3\n"), "finite");
   ExpectRefused(Write("inf.obj", "v 0 0 0\nv 1e999 0 0\nv 0 1 0\nf 1 2 3\n"), "finite");
-  ExpectRefused(Write("text.gltf", "this is not json"), "cannot read glTF");
-  ExpectRefused(Write("garbage.glb", std::string("glTF\x02\0\0\0garbage", 15)), "cannot read glTF");
+  ExpectRefused(Write("text.gltf", "this is not json"), "cannot be read as glTF");
+  ExpectRefused(Write("garbage.glb", std::string("glTF\x02\0\0\0garbage", 15)), "cannot be read as glTF");
   ExpectRefused(Write("unknown.stl", "solid x"), "unknown mesh format");
 
   auto gltf = [&](const std::string& name, const nlohmann::json& j) { return Write(name, j.dump()); };
-  ExpectRefused(gltf("counts.gltf", Gltf(kTetra, {0, 0, 1, 0, 0, 1, 0, 0, 1}, kTetraIndices)), "counts do not match");
-  ExpectRefused(gltf("range.gltf", Gltf(kTetra, kTetraNormals, {0, 1, 7})), "out of range");
+  ExpectRefused(gltf("counts.gltf", Gltf(kTetra, {0, 0, 1, 0, 0, 1, 0, 0, 1}, kTetraIndices)), "NORMAL must be one vec3 per vertex");
+  ExpectRefused(gltf("range.gltf", Gltf(kTetra, kTetraNormals, {0, 1, 7})), "index 7 is outside");
   std::vector<float> nan = kTetra;
   nan[4] = std::nanf("");
   ExpectRefused(gltf("nan.gltf", Gltf(nan, kTetraNormals, kTetraIndices)), "not finite");
@@ -217,7 +217,7 @@ TEST_F(SlicingSliceTool, RefusesDamagedFiles) {
   ExpectRefused(gltf("wrapping.gltf", wrapping), "POSITION");
   auto lines = Gltf(kTetra, kTetraNormals, kTetraIndices);
   lines["meshes"][0]["primitives"][0]["mode"] = 1;
-  ExpectRefused(gltf("lines.gltf", lines), "not made of triangles");
+  ExpectRefused(gltf("lines.gltf", lines), "is not a triangle list");
 }
 
 TEST_F(SlicingSliceTool, RefusesBadArguments) {

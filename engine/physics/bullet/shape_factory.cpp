@@ -9,7 +9,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 
 #include "engine/physics/bullet/bullet_math.h"
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 namespace engine::detail {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/gltf.h"
+#include "engine/mesh/gltf.h"
 #include "engine/render/primitives.h"
 
 namespace {

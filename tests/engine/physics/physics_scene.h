@@ -12,7 +12,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 namespace physicstest {
 

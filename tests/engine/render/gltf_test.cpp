@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/asset_ref.h"
-#include "engine/render/gltf.h"
+#include "engine/mesh/gltf.h"
 #include "engine/render/primitives.h"
 #include "render_test_support.h"
 

@@ -7,16 +7,25 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
-#include "engine/render/gltf.h"
+#include "engine/mesh/gltf.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <sstream>
 #include <limits>
 #include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/atomic_file.h"
 
 namespace engine {
 namespace {
@@ -174,7 +183,10 @@ struct Geometry {
   // one vertex list) share their vertices too: first vertex per (placement, attributes).
   std::map<std::pair<int, std::map<std::string, int>>, std::size_t> sharedVertices;
   bool anyNormals = false, allNormals = true, anyUVs = false, anyColors = false;
+  bool toGameSpace = true;  // mirror x (and reverse the winding), flip v
 };
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 glm::mat4 NodeMatrix(const tinygltf::Node& node) {
   if (node.matrix.size() == 16) {
@@ -239,11 +251,14 @@ void AddVertices(const AccessorReader& reader, const tinygltf::Primitive& primit
   const std::size_t first = out.positions.size();
 
   // glTF is right-handed: mirroring x turns it into our left-handed frame.
+  const float mirror = out.toGameSpace ? -1.0f : 1.0f;
   const glm::mat3 normalPlacement = glm::transpose(glm::inverse(glm::mat3(placement)));
   for (std::size_t i = 0; i < count; ++i) {
     glm::vec3 p(reader.Component(positions, i, 0), reader.Component(positions, i, 1), reader.Component(positions, i, 2));
+    if (!Finite(p)) Fail(file, where + " POSITION " + std::to_string(i) + " is not finite");
     p = glm::vec3(placement * glm::vec4(p, 1.0f));
-    out.positions.emplace_back(-p.x, p.y, p.z);
+    if (!Finite(p)) Fail(file, where + " POSITION " + std::to_string(i) + " is not finite once placed by its node");
+    out.positions.emplace_back(mirror * p.x, p.y, p.z);
   }
 
   if (const int normalIndex = attribute("NORMAL"); normalIndex >= 0) {
@@ -251,10 +266,11 @@ void AddVertices(const AccessorReader& reader, const tinygltf::Primitive& primit
     if (normals.components != 3 || normals.count != count) Fail(file, where + " NORMAL must be one vec3 per vertex");
     for (std::size_t i = 0; i < count; ++i) {
       glm::vec3 n(reader.Component(normals, i, 0), reader.Component(normals, i, 1), reader.Component(normals, i, 2));
+      if (!Finite(n)) Fail(file, where + " NORMAL " + std::to_string(i) + " is not finite");
       n = normalPlacement * n;
       const float length = glm::length(n);
-      n = length > 1e-12f ? n / length : glm::vec3(0, 1, 0);
-      out.normals.emplace_back(-n.x, n.y, n.z);
+      n = length > 1e-12f && std::isfinite(length) ? n / length : glm::vec3(0, 1, 0);
+      out.normals.emplace_back(mirror * n.x, n.y, n.z);
     }
     out.anyNormals = true;
   } else {
@@ -266,8 +282,11 @@ void AddVertices(const AccessorReader& reader, const tinygltf::Primitive& primit
     const auto uvs = reader.Open(uvIndex, where + " TEXCOORD_0");
     if (uvs.components != 2 || uvs.count != count) Fail(file, where + " TEXCOORD_0 must be one vec2 per vertex");
     // glTF's v runs down the image, GL's up.
-    for (std::size_t i = 0; i < count; ++i)
-      out.uvs.emplace_back(reader.Component(uvs, i, 0), 1.0f - reader.Component(uvs, i, 1));
+    for (std::size_t i = 0; i < count; ++i) {
+      const glm::vec2 uv(reader.Component(uvs, i, 0), reader.Component(uvs, i, 1));
+      if (!std::isfinite(uv.x) || !std::isfinite(uv.y)) Fail(file, where + " TEXCOORD_0 " + std::to_string(i) + " is not finite");
+      out.uvs.emplace_back(uv.x, out.toGameSpace ? 1.0f - uv.y : uv.y);
+    }
     out.anyUVs = true;
   } else {
     out.uvs.resize(first + count, glm::vec2(0.0f));
@@ -310,11 +329,60 @@ void AddTriangles(const AccessorReader& reader, const tinygltf::Primitive& primi
   if (triangles.size() % 3 != 0)
     Fail(file, where + " has " + std::to_string(triangles.size()) + " indices, not a whole number of triangles");
   // The mirror reverses the winding; a mirroring node transform reverses it back.
-  const bool reverse = glm::determinant(glm::mat3(placement)) > 0.0f;
+  const bool mirrored = glm::determinant(glm::mat3(placement)) < 0.0f;
+  const bool reverse = out.toGameSpace != mirrored;
   if (reverse)
     for (std::size_t i = 0; i < triangles.size(); i += 3) std::swap(triangles[i + 1], triangles[i + 2]);
   out.subMeshes.push_back(std::move(triangles));
 }
+
+// tinygltf reads the main file and every side file through these callbacks: side files must be
+// regular files inside the main file's folder, and nothing may be a device or a folder (a link
+// to /dev/zero would never end; a folder reads as a huge allocation).
+class SideFileGuard {
+ public:
+  explicit SideFileGuard(const std::string& filePath) : mainFile_(filePath) {
+    std::error_code error;
+    folder_ = std::filesystem::weakly_canonical(std::filesystem::absolute(filePath, error).parent_path(), error);
+  }
+
+  tinygltf::FsCallbacks Callbacks() {
+    return {&tinygltf::FileExists, &tinygltf::ExpandFilePath, &SideFileGuard::Read, &tinygltf::WriteWholeFile, this};
+  }
+
+  std::string refusal;  // why a read was refused: reported instead of tinygltf's wording
+
+ private:
+  static bool Read(std::vector<unsigned char>* out, std::string* error, const std::string& path, void* user) {
+    auto* self = static_cast<SideFileGuard*>(user);
+    const std::string why = self->Check(path);
+    if (!why.empty()) {
+      if (self->refusal.empty()) self->refusal = why;
+      if (error) *error += why;
+      return false;
+    }
+    return tinygltf::ReadWholeFile(out, error, path, nullptr);
+  }
+
+  std::string Check(const std::string& path) const {
+    const bool isMain = path == mainFile_;
+    const std::string name = isMain ? std::string("the file") : "the buffer file '" + path + "'";
+    if (!isMain) {
+      std::error_code error;
+      const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+      const auto ends = std::mismatch(folder_.begin(), folder_.end(), resolved.begin(), resolved.end());
+      if (error || ends.first != folder_.end()) return "the buffer URI '" + path + "' points outside the glTF file's folder";
+    }
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return name + " cannot be read: " + std::strerror(errno);
+    if (S_ISDIR(status.st_mode)) return name + " is a folder, not a file";
+    if (!S_ISREG(status.st_mode)) return name + " is not a regular file (a device, a pipe or a socket)";
+    return {};
+  }
+
+  std::string mainFile_;
+  std::filesystem::path folder_;
+};
 
 }  // namespace
 
@@ -322,6 +390,8 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& filePath, const GltfLoadOp
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(&IgnoreImage, nullptr);
+  SideFileGuard guard(filePath);
+  loader.SetFsCallbacks(guard.Callbacks());
   std::string error, warning;
   bool loaded = false;
   try {
@@ -331,13 +401,26 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& filePath, const GltfLoadOp
   } catch (const std::exception& exception) {
     Fail(filePath, exception.what());
   }
+  if (!guard.refusal.empty()) Fail(filePath, guard.refusal);
   if (!loaded) {
     while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
-    Fail(filePath, error.empty() ? "cannot be read" : error);
+    for (char& c : error)
+      if (c == '\n' || c == '\r') c = ' ';
+    Fail(filePath, error.empty() ? "cannot be read as glTF" : "cannot be read as glTF: " + error);
   }
   if (model.meshes.empty()) Fail(filePath, "holds no mesh");
+  // Every view must lie in its buffer, used or not, as glTF validators require.
+  for (std::size_t v = 0; v < model.bufferViews.size(); ++v) {
+    const tinygltf::BufferView& view = model.bufferViews[v];
+    if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size()))
+      Fail(filePath, "buffer view " + std::to_string(v) + " has no valid buffer");
+    const std::size_t size = model.buffers[static_cast<std::size_t>(view.buffer)].data.size();
+    if (view.byteOffset > size || view.byteLength > size - view.byteOffset)
+      Fail(filePath, "buffer view " + std::to_string(v) + " runs past the end of its buffer (" + std::to_string(size) + " bytes)");
+  }
 
   Geometry geometry;
+  geometry.toGameSpace = options.toGameSpace;
   auto addMesh = [&](int meshIndex, int placementId, const glm::mat4& placement) {
     if (meshIndex < 0 || meshIndex >= static_cast<int>(model.meshes.size()))
       Fail(filePath, "a node refers to mesh " + std::to_string(meshIndex) + ", which does not exist");
@@ -422,7 +505,8 @@ int AppendAccessor(tinygltf::Model& model, int view, int componentType, int type
 }
 }  // namespace
 
-void SaveGltfMesh(const Mesh& mesh, const std::string& filePath) {
+void SaveGltfMesh(const Mesh& mesh, const std::string& filePath, const GltfSaveOptions& options) {
+  const float mirror = options.fromGameSpace ? -1.0f : 1.0f;
   if (mesh.vertexCount() == 0) Fail(filePath, "the mesh '" + mesh.name() + "' to write has no vertices");
   tinygltf::Model model;
   model.asset.version = "2.0";
@@ -431,7 +515,7 @@ void SaveGltfMesh(const Mesh& mesh, const std::string& filePath) {
 
   const std::size_t count = mesh.vertexCount();
   std::vector<glm::vec3> positions(count), normals;
-  for (std::size_t i = 0; i < count; ++i) positions[i] = {-mesh.vertices()[i].x, mesh.vertices()[i].y, mesh.vertices()[i].z};
+  for (std::size_t i = 0; i < count; ++i) positions[i] = {mirror * mesh.vertices()[i].x, mesh.vertices()[i].y, mesh.vertices()[i].z};
   tinygltf::Primitive primitive;
   {
     const int view = AppendView(model, positions, TINYGLTF_TARGET_ARRAY_BUFFER);
@@ -447,13 +531,13 @@ void SaveGltfMesh(const Mesh& mesh, const std::string& filePath) {
   }
   if (mesh.normals().size() == count) {
     normals.resize(count);
-    for (std::size_t i = 0; i < count; ++i) normals[i] = {-mesh.normals()[i].x, mesh.normals()[i].y, mesh.normals()[i].z};
+    for (std::size_t i = 0; i < count; ++i) normals[i] = {mirror * mesh.normals()[i].x, mesh.normals()[i].y, mesh.normals()[i].z};
     const int view = AppendView(model, normals, TINYGLTF_TARGET_ARRAY_BUFFER);
     primitive.attributes["NORMAL"] = AppendAccessor(model, view, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count);
   }
   if (mesh.uv().size() == count) {
     std::vector<glm::vec2> uvs(count);
-    for (std::size_t i = 0; i < count; ++i) uvs[i] = {mesh.uv()[i].x, 1.0f - mesh.uv()[i].y};
+    for (std::size_t i = 0; i < count; ++i) uvs[i] = {mesh.uv()[i].x, options.fromGameSpace ? 1.0f - mesh.uv()[i].y : mesh.uv()[i].y};
     const int view = AppendView(model, uvs, TINYGLTF_TARGET_ARRAY_BUFFER);
     primitive.attributes["TEXCOORD_0"] = AppendAccessor(model, view, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, count);
   }
@@ -469,7 +553,8 @@ void SaveGltfMesh(const Mesh& mesh, const std::string& filePath) {
     const auto& triangles = mesh.GetTriangles(s);
     if (triangles.empty()) continue;
     std::vector<std::uint32_t> indices(triangles.begin(), triangles.end());
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
+    if (options.fromGameSpace)
+      for (std::size_t i = 0; i + 2 < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
     const int view = AppendView(model, indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
     tinygltf::Primitive part = primitive;
     part.indices = AppendAccessor(model, view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, indices.size());
@@ -488,8 +573,13 @@ void SaveGltfMesh(const Mesh& mesh, const std::string& filePath) {
 
   const bool binary = filePath.size() >= 4 && filePath.compare(filePath.size() - 4, 4, ".glb") == 0;
   tinygltf::TinyGLTF writer;
-  if (!writer.WriteGltfSceneToFile(&model, filePath, false, true, !binary, binary))
-    Fail(filePath, "cannot be written");
+  std::ostringstream bytes;
+  if (!writer.WriteGltfSceneToStream(&model, bytes, !binary, binary)) Fail(filePath, "cannot be encoded");
+  try {
+    WriteFileAtomically(filePath, bytes.str());
+  } catch (const FileWriteError& error) {
+    throw GltfError(error.what());
+  }
 }
 
 }  // namespace engine

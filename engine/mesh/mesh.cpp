@@ -1,9 +1,9 @@
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/render/version_counter.h"
+#include "engine/core/version_counter.h"
 
 namespace engine {
 

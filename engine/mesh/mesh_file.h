@@ -1,0 +1,29 @@
+#pragma once
+// Mesh files by their extension (case-insensitive): Wavefront .obj, glTF 2.0 .gltf and .glb.
+//
+// Reading: OBJ gives every face of the file as one sub-mesh; glTF follows GltfLoadOptions. A mesh
+// read here has one position, normal and texture coordinate per vertex, finite values and a
+// non-empty triangle list whose indices are all in range, or reading fails with MeshFileError.
+// Writing replaces the file only once it is complete (see engine/core/atomic_file.h).
+
+#include <memory>
+#include <string>
+
+#include "engine/mesh/gltf.h"
+#include "engine/mesh/mesh.h"
+#include "engine/mesh/mesh_file_error.h"
+
+namespace engine {
+
+enum class MeshFormat { kObj, kGltf, kGlb, kUnknown };
+MeshFormat MeshFormatOf(const std::string& path);
+
+// `gltf` applies to glTF files only (OBJ has no handedness of its own and is read as written).
+std::shared_ptr<Mesh> ReadMeshFile(const std::string& path, const GltfLoadOptions& gltf = {});
+void WriteMeshFile(const Mesh& mesh, const std::string& path, const GltfSaveOptions& gltf = {});
+
+// Throws MeshFileError unless `path` names a regular file (or a link to one) that can be opened:
+// a folder, a device or a pipe would make a reader fail oddly or wait for ever.
+void CheckReadableMeshFile(const std::string& path);
+
+}  // namespace engine

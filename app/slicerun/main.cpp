@@ -9,6 +9,7 @@
 #include "engine/app/sample_components.h"
 #include "engine/app/window_platform.h"
 #include "engine/audio/audio.h"
+#include "engine/core/atomic_file.h"
 #include "engine/scene/scene_manager.h"
 #include "game/game_options.h"
 #include "game/game_types.h"
@@ -37,6 +38,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   const engine::AppOptions& options = program.engine;
+  // Whatever cannot be read or written is refused now, before anything is played.
+  try {
+    engine::Application::CheckOptions(options);
+    if (!program.game.reportPath.empty()) engine::CheckFileWritable(program.game.reportPath);
+  } catch (const engine::FileWriteError& error) {
+    std::cerr << "slicerun: --report: " << error.what() << "\n";
+    return 2;
+  } catch (const engine::UsageError& error) {
+    std::cerr << "slicerun: " << error.what() << "\n";
+    return 2;
+  }
   game::SetOptions(program.game);
 
   try {
@@ -47,6 +59,15 @@ int main(int argc, char** argv) {
       engine::AudioOptions audio;
       audio.silent = true;
       world.GetSystem<engine::AudioSystem>().Open(audio);
+      // Screenshots need pictures: a headless run draws them offscreen.
+      if (!options.screenshotDirectory.empty()) {
+        try {
+          application.SetPlatform(std::make_unique<engine::WindowPlatform>(world, options));
+        } catch (const std::exception& error) {
+          std::cerr << "slicerun: --screenshots needs OpenGL, which could not start offscreen: " << error.what() << "\n";
+          return 2;
+        }
+      }
     } else {
       application.SetPlatform(std::make_unique<engine::WindowPlatform>(world, options));
     }

@@ -1,9 +1,13 @@
 #include "engine/app/application.h"
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
+#include "engine/core/asset_ref.h"
+#include "engine/core/atomic_file.h"
+#include "engine/core/content_location.h"
 #include "engine/services/data_directory.h"
 
 namespace engine {
@@ -23,6 +27,7 @@ Application::Application(AppOptions options)
   static std::uint64_t lastRunId = 0;
   runId_ = ++lastRunId;
   if (!options_.dataDirectory.empty()) SetDataDirectory(options_.dataDirectory);
+  if (!options_.contentDirectory.empty()) Assets::SetContentDirectory(options_.contentDirectory);
   world_->SetFixedFrameTime(options_.FixedFrameTime());
 }
 
@@ -32,6 +37,26 @@ Application::~Application() {
   world_.reset();
   platform_.reset();
   if (CurrentApplication() == this) CurrentApplication() = previous_;
+}
+
+void Application::CheckOptions(const AppOptions& options) {
+  std::error_code error;
+  if (!options.contentDirectory.empty()) {
+    if (!std::filesystem::is_directory(options.contentDirectory, error))
+      throw UsageError("--content-dir: '" + options.contentDirectory + "' is not a folder");
+  } else if (FindContentDirectory().empty()) {
+    std::string looked;
+    for (const std::string& candidate : ContentDirectoryCandidates()) looked += (looked.empty() ? "" : ", ") + candidate;
+    throw UsageError("no content folder beside the program (looked in " + (looked.empty() ? std::string("no place") : looked) +
+                     "): give one with --content-dir DIR");
+  }
+  if (!options.screenshotDirectory.empty()) {
+    try {
+      CheckFolderWritable(options.screenshotDirectory);
+    } catch (const FileWriteError& failure) {
+      throw UsageError(std::string("--screenshots: ") + failure.what());
+    }
+  }
 }
 
 void Application::SetPlatform(std::unique_ptr<AppPlatform> platform) { platform_ = std::move(platform); }
@@ -47,6 +72,8 @@ int Application::Run() {
     while (!quitCode_ && (!options_.frames || framesRun_ < *options_.frames)) {
       if (platform_) {
         if (!platform_->BeginFrame()) break;
+      }
+      if (platform_ && platform_->paced()) {
         // Pacing: wait for the frame's turn; a late frame starts the schedule again from now.
         std::this_thread::sleep_until(nextFrame);
         const auto now = Clock::now();

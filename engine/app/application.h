@@ -27,12 +27,20 @@ class AppPlatform {
   virtual bool BeginFrame() = 0;
   // Before the World ends: releases what must go first (the UI overlay).
   virtual void Shutdown() {}
+  // Whether frames wait for their turn in real time (a window shown to a person) or run at once.
+  virtual bool paced() const { return true; }
 };
 
 class Application {
  public:
-  // Applies the options that belong to the engine: the data directory and the frame time.
+  // Applies the options that belong to the engine: the data and content folders and the frame
+  // time. Call CheckOptions first: the constructor assumes they are usable.
   explicit Application(AppOptions options);
+
+  // Throws UsageError, before anything runs, for options that name something unusable: a
+  // --content-dir that is not a folder (or no content folder beside the program when none is
+  // given), a --screenshots folder that cannot be made or written into.
+  static void CheckOptions(const AppOptions& options);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;

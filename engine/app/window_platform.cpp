@@ -10,12 +10,21 @@ namespace {
 constexpr int kScreenshotEveryNthFrame = 60;
 }
 
+namespace {
+WindowOptions OptionsFor(const AppOptions& options) {
+  WindowOptions window;
+  window.offscreen = options.headless;
+  window.vsync = !options.headless;
+  return window;
+}
+}  // namespace
+
 WindowPlatform::WindowPlatform(World& world, const AppOptions& options)
-    : world_(world), window_(std::make_unique<Window>(WindowOptions{})) {
+    : world_(world), headless_(options.headless), window_(std::make_unique<Window>(OptionsFor(options))) {
   RenderSystem& render = world_.GetSystem<RenderSystem>();
   render.UseWindow(window_.get());
   if (!options.screenshotDirectory.empty()) render.SetScreenshotEveryFrame(options.screenshotDirectory, kScreenshotEveryNthFrame);
-  world_.GetSystem<InputSystem>().SetProvider(std::make_unique<SdlInputProvider>(*window_));
+  if (!headless_) world_.GetSystem<InputSystem>().SetProvider(std::make_unique<SdlInputProvider>(*window_));
   overlay_ = std::make_unique<UiOverlay>(world_, *window_);
   window_->onPause = [this](bool paused) { world_.NotifyPause(paused); };
 }

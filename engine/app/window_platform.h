@@ -1,8 +1,9 @@
 #pragma once
 // The windowed platform: a Window whose events are pumped before every frame, the mouse or touch
 // screen as the input provider, the render system drawing into the window with the UI overlay on
-// top, pause events passed to the World, and --screenshots (every 60th frame). Only windowed runs
-// create it, so headless runs never touch a display. The World must end before the platform
+// top, pause events passed to the World, and --screenshots (every 60th frame). Windowed runs
+// create it; a headless run only for --screenshots, and then draws with SDL's offscreen driver
+// (no window shows, nothing is read from it, frames are not paced). The World must end before the platform
 // (the Application sees to it): its renderers free GL resources while the window's context lives.
 
 #include <memory>
@@ -22,10 +23,12 @@ class WindowPlatform : public AppPlatform {
 
   bool BeginFrame() override;
   void Shutdown() override;
+  bool paced() const override { return !headless_; }
   Window& window() { return *window_; }
 
  private:
   World& world_;
+  bool headless_ = false;
   std::unique_ptr<Window> window_;
   std::unique_ptr<UiOverlay> overlay_;
 };

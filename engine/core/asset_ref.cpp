@@ -1,8 +1,6 @@
 #include "engine/core/asset_ref.h"
 
-#ifndef SLICERUN_CONTENT_DIR
-#define SLICERUN_CONTENT_DIR "content"
-#endif
+#include "engine/core/content_location.h"
 
 namespace engine {
 
@@ -17,7 +15,12 @@ std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Assets
 
 namespace {
 std::string& ContentDirectoryStorage() {
-  static std::string directory = SLICERUN_CONTENT_DIR;
+  // Found beside the executable; without one, paths stay relative to the working folder, and a
+  // missing file names "content/..." so that the reader sees where it was looked for.
+  static std::string directory = [] {
+    std::string found = FindContentDirectory();
+    return found.empty() ? std::string("content") : found;
+  }();
   return directory;
 }
 }  // namespace

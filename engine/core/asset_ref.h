@@ -40,7 +40,8 @@ class Assets {
   }
   static void ClearCache() { Cache().clear(); }
 
-  // Folder that asset paths are relative to (content/ of the source tree unless changed).
+  // Folder that asset paths are relative to: the content folder found beside the executable
+  // (see content_location.h) unless set (--content-dir, tests).
   static const std::string& ContentDirectory();
   static void SetContentDirectory(std::string directory);
   static std::string ResolvePath(const std::string& path);

@@ -58,8 +58,9 @@ class RenderSystem : public WorldSystem {
   void AddOverlay(std::function<void()> draw);
   void ClearOverlays() { overlays_.clear(); }
 
-  // Writes the next drawn frame to `path` (PNG; folders are created). Without a window one log
-  // line says that no screenshot can be taken.
+  // Writes the next drawn frame to `path` (PNG; folders are created; the file appears only
+  // once complete). A picture that cannot be written throws FileWriteError from the render step.
+  // Without a window one log line says that no screenshot can be taken.
   void RequestScreenshot(std::string path);
   // Writes every `everyN`-th frame to `directory`/frame_NNNNNN.png (N = the frame count);
   // everyN <= 0 stops.

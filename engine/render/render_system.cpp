@@ -6,6 +6,7 @@
 
 #include <stb_image_write.h>
 
+#include "engine/core/atomic_file.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -190,18 +191,28 @@ void RenderSystem::TakeScreenshots() {
     std::copy_n(pixels.data() + stride * (size.y - 1 - row), stride, image.data() + stride * row);
   for (std::size_t i = 3; i < image.size(); i += 4) image[i] = 255;
 
-  for (const std::string& path : pendingScreenshots_) {
+  // Encoded in memory, then written whole: a full disk leaves no truncated picture behind, and
+  // a picture that cannot be written ends the frame with the reason (a run must not go on
+  // "taking" screenshots that are not there).
+  std::string png;
+  if (size.x > 0 && size.y > 0) {
+    png.reserve(image.size() / 2);
+    stbi_write_png_to_func(
+        [](void* context, void* data, int length) {
+          static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(length));
+        },
+        &png, size.x, size.y, 4, image.data(), static_cast<int>(stride));
+  }
+  std::vector<std::string> paths;
+  paths.swap(pendingScreenshots_);
+  for (const std::string& path : paths) {
+    if (png.empty()) throw FileWriteError("cannot write the screenshot '" + path + "': the frame could not be encoded");
     std::error_code error;
     const auto folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
-    if (size.x <= 0 || size.y <= 0 ||
-        !stbi_write_png(path.c_str(), size.x, size.y, 4, image.data(), static_cast<int>(stride))) {
-      Log("Could not write the screenshot '" + path + "'");
-      continue;
-    }
+    WriteFileAtomically(path, png);
     screenshotsWritten_.push_back(path);
   }
-  pendingScreenshots_.clear();
 }
 
 }  // namespace engine

@@ -18,7 +18,10 @@ bool Window::SelectOffscreenDriverIfNoDisplay() {
 }
 
 Window::Window(const WindowOptions& options) {
-  SelectOffscreenDriverIfNoDisplay();
+  if (options.offscreen)
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  else
+    SelectOffscreenDriverIfNoDisplay();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("Could not start SDL video: ") + SDL_GetError());
 

@@ -25,6 +25,7 @@ struct WindowOptions {
   std::string title = "slicerun";
   bool vsync = true;
   bool resizable = true;
+  bool offscreen = false;  // draw with SDL's offscreen driver whatever display there is (no window shows)
 };
 
 class Window {

@@ -11,12 +11,13 @@
 
 #include "app/sounds/sound_synth.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/core/asset_ref.h"
 
 namespace {
 
 TEST(SoundSynthTest, CommittedClipsMatchTheGeneratorAndLoadAsShortMonoClips) {
   for (const auto& effect : sounds::kEffects) {
-    const std::string path = std::string(SLICERUN_CONTENT_DIR) + "/sounds/" + effect.name + ".wav";
+    const std::string path = engine::Assets::ContentDirectory() + "/sounds/" + effect.name + ".wav";
     std::ifstream file(path, std::ios::binary);
     ASSERT_TRUE(file) << path;
     const std::vector<std::uint8_t> committed{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/app/application.h"
+#include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
@@ -22,6 +22,7 @@ struct RunTally {
   std::uint64_t runId = 0;  // the Application these counts belong to (0: none)
   int finishedLevels = 0;
   std::string openedPath;   // the report file emptied at the start of this run
+  std::string text;         // every line of this run: the file is rewritten whole each time
 };
 RunTally& Tally() {
   static RunTally tally;
@@ -55,9 +56,23 @@ void RunReport::Awake() {
   }
   RunTally& tally = Tally();
   if (!reportPath_.empty() && tally.openedPath != reportPath_) {
-    std::ofstream file(reportPath_, std::ios::trunc);
-    if (!file) throw std::runtime_error("Cannot write the report file '" + reportPath_ + "'");
+    // A report left by an earlier run is replaced at once, so it is never read as this run's.
+    tally.text.clear();
+    WriteReport(tally.text);
     tally.openedPath = reportPath_;
+  }
+}
+
+bool RunReport::WriteReport(const std::string& text) const {
+  try {
+    // Whole or not at all: a full disk leaves the previous complete report, never a cut line.
+    engine::WriteFileAtomically(reportPath_, text);
+    return true;
+  } catch (const engine::FileWriteError& error) {
+    // A run whose report is lost has failed: say why and end it with a non-zero code.
+    engine::Log(std::string("RunReport: ") + error.what());
+    if (engine::Application* application = engine::Application::Current()) application->Quit(1);
+    return false;
   }
 }
 
@@ -113,9 +128,9 @@ void RunReport::OnLevelOver(bool won) {
 
   RunTally& tally = Tally();
   if (!reportPath_.empty()) {
-    std::ofstream file(reportPath_, std::ios::app);
-    file << text << '\n';
-    if (!file) engine::Log("RunReport: could not append to the report file '" + reportPath_ + "'");
+    tally.text += text;
+    tally.text += '\n';
+    if (!WriteReport(tally.text)) return;
   }
   ++tally.finishedLevels;
   if (levelsToRun_ > 0 && tally.finishedLevels >= levelsToRun_)

@@ -8,7 +8,9 @@
 // pieces_built, pieces_lost, leg_pieces, cuts, figure, frames, sim_seconds, cpu_ms_p50,
 // cpu_ms_p99, cpu_ms_max, pieces_alive_max. Values that no part of the running game keeps are
 // null. frames, sim_seconds and the processor-time figures cover the level from its start to its
-// end. The file is emptied once per run, so a scene reload (Restart) keeps the earlier lines.
+// end. The file is emptied once per run, so a scene reload (Restart) keeps the earlier lines; it
+// is rewritten whole after every level through a temporary file, so it only ever holds complete
+// lines, and a write that fails ends the run with exit code 1.
 
 #include <string>
 #include <vector>
@@ -32,6 +34,8 @@ class RunReport : public engine::Component {
  private:
   void OnLevelStarted();
   void OnLevelOver(bool won);
+  // False (and the run ends with code 1) when the file could not be written.
+  bool WriteReport(const std::string& text) const;
 
   std::string reportPath_;
   std::string modeName_ = "runner";

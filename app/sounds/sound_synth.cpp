@@ -4,7 +4,10 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <string_view>
 #include <stdexcept>
+
+#include "engine/core/atomic_file.h"
 
 namespace sounds {
 namespace {
@@ -115,9 +118,8 @@ std::vector<std::uint8_t> WavBytes(const Samples& samples) {
 
 void WriteWav(const std::filesystem::path& file, const Samples& samples) {
   const auto bytes = WavBytes(samples);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
+  // Whole or not at all: a clip the game loads must never be cut short.
+  engine::WriteFileAtomically(file.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace sounds

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "engine/core/asset_ref.h"
+#include "engine/core/atomic_file.h"
 #include "engine/scene/scene_file.h"
 
 namespace engine {
@@ -34,7 +35,9 @@ void Format(const SceneJson& value, int indent, std::string& out) {
       out += inner + SceneJson(key).dump() + ": ";
       Format(element, indent + 2, out);
     }
-    out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "}";
+    out += '\n';
+    out.append(static_cast<std::size_t>(indent), ' ');
+    out += '}';
   } else if (value.is_array() && !value.empty() && !IsFlat(value)) {
     out += "[\n";
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -42,7 +45,9 @@ void Format(const SceneJson& value, int indent, std::string& out) {
       out += inner;
       Format(value[i], indent + 2, out);
     }
-    out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "]";
+    out += '\n';
+    out.append(static_cast<std::size_t>(indent), ' ');
+    out += ']';
   } else if (value.is_array() && !value.empty()) {
     out += "[";
     for (std::size_t i = 0; i < value.size(); ++i) out += (i > 0 ? ", " : "") + value[i].dump();
@@ -86,11 +91,12 @@ SceneDocument ReadSceneDocument(const std::string& path) {
 
 void WriteJsonDocument(const SceneJson& document, const std::string& path) {
   const std::string resolved = Assets::ResolvePath(path);
-  std::ofstream file(resolved, std::ios::binary | std::ios::trunc);
-  if (!file) throw SceneError(path, "", "", "cannot write the file (" + resolved + ")");
-  file << FormatJsonDocument(document) << '\n';
-  file.flush();
-  if (!file) throw SceneError(path, "", "", "cannot write the file (" + resolved + ")");
+  // Through a temporary file: a failed write (full disk) leaves the old scene whole.
+  try {
+    WriteFileAtomically(resolved, FormatJsonDocument(document) + '\n');
+  } catch (const FileWriteError& error) {
+    throw SceneError(path, "", "", error.what());
+  }
 }
 
 }  // namespace engine

@@ -54,8 +54,9 @@ TEST(Queries, RayAndSphereCastsRespectMasksAndTheTriggerOption) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lane.First(c.distance, c.mask, c.triggers), c.expected) << "ray, mask " << c.mask << " distance " << c.distance;
-    if (c.distance == 100)
+    if (c.distance == 100) {
       EXPECT_EQ(lane.FirstSphere(c.mask, c.triggers), c.expected) << "sphere, mask " << c.mask;
+    }
   }
 }
 

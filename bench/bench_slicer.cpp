@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "slicing/mesh_cutter.h"
-#include "tests/slicing/meshes.h"
+#include "support/sample_meshes/sample_meshes.h"
 
 #ifdef SLICERUN_BENCH_VTK
 #include "bench/bench_slicer_vtk.h"

@@ -15,7 +15,7 @@
 
 #include <glm/glm.hpp>
 
-#include "tests/slicing/meshes.h"
+#include "support/sample_meshes/sample_meshes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "slicing/mesh_cutter.h"
-#include "tests/slicing/meshes.h"
+#include "support/sample_meshes/sample_meshes.h"
 
 namespace {
 std::atomic<bool> counting{false};

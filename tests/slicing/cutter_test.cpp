@@ -8,7 +8,7 @@
 #include "slicing/mesh_utils.h"
 #include "slicing/slice_error.h"
 #include "slicing/vector_rules.h"
-#include "tests/slicing/meshes.h"
+#include "support/sample_meshes/sample_meshes.h"
 #include "tests/slicing/support.h"
 
 namespace slicing {

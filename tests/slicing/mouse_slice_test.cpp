@@ -12,7 +12,7 @@
 #include "slicing/cutter_log.h"
 #include "slicing/mouse_slice.h"
 #include "slicing/slice_error.h"
-#include "tests/slicing/meshes.h"
+#include "support/sample_meshes/sample_meshes.h"
 
 namespace slicing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "slicing/mesh_cutter.h"
 #include "slicing/slice_error.h"
-#include "tests/slicing/meshes.h"
+#include "support/sample_meshes/sample_meshes.h"
 #include "tests/slicing/reference_cutter.h"
 #include "tests/slicing/support.h"
 

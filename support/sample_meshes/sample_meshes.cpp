@@ -1,22 +1,16 @@
-#pragma once
-// Meshes for the cutter's tests and benchmark, all closed and wound so that triangle (a, b, c)
-// faces cross(b - a, c - a), outwards.
+#include "support/sample_meshes/sample_meshes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 #include <utility>
-#include <vector>
-
-#include <glm/glm.hpp>
-
-#include "engine/mesh/mesh.h"
 
 namespace slicing::testing {
 
-inline engine::MeshPtr MakeMesh(const std::vector<glm::vec3>& v, const std::vector<glm::vec3>& n,
-                                const std::vector<glm::vec2>& uv, const std::vector<int>& tris,
-                                const char* name = "mesh") {
+engine::MeshPtr MakeMesh(const std::vector<glm::vec3>& v, const std::vector<glm::vec3>& n,
+                         const std::vector<glm::vec2>& uv, const std::vector<int>& tris,
+                         const char* name) {
   auto mesh = std::make_shared<engine::Mesh>(name);
   mesh->SetVertices(v);
   mesh->SetNormals(n);
@@ -25,8 +19,7 @@ inline engine::MeshPtr MakeMesh(const std::vector<glm::vec3>& v, const std::vect
   return mesh;
 }
 
-// Axis-aligned box centred at `centre`, flat shaded: 4 vertices and 2 triangles per face (24, 12).
-inline engine::MeshPtr Box(glm::vec3 size = glm::vec3(1.0f), glm::vec3 centre = glm::vec3(0.0f)) {
+engine::MeshPtr Box(glm::vec3 size, glm::vec3 centre) {
   std::vector<glm::vec3> v, n;
   std::vector<glm::vec2> uv;
   std::vector<int> t;
@@ -54,9 +47,7 @@ inline engine::MeshPtr Box(glm::vec3 size = glm::vec3(1.0f), glm::vec3 centre = 
   return MakeMesh(v, n, uv, t, "box");
 }
 
-// Closed cylinder along y: `segments` around, radius 0.5, from y = -1 to 1; the side has a seam of
-// duplicated vertices and each cap a centre vertex (32 segments: 134 vertices, 128 triangles).
-inline engine::MeshPtr Cylinder(int segments = 32, float radius = 0.5f, float halfHeight = 1.0f) {
+engine::MeshPtr Cylinder(int segments, float radius, float halfHeight) {
   std::vector<glm::vec3> v, n;
   std::vector<glm::vec2> uv;
   std::vector<int> t;
@@ -100,9 +91,7 @@ inline engine::MeshPtr Cylinder(int segments = 32, float radius = 0.5f, float ha
   return MakeMesh(v, n, uv, t, "cylinder");
 }
 
-// UV sphere: `segments` around, `rings` from pole to pole, (segments + 1) x (rings + 1) vertices
-// (32 x 16: 561), no degenerate triangles at the poles (32 x 16: 960 triangles).
-inline engine::MeshPtr UvSphere(int segments = 32, int rings = 16, float radius = 0.5f) {
+engine::MeshPtr UvSphere(int segments, int rings, float radius) {
   std::vector<glm::vec3> v, n;
   std::vector<glm::vec2> uv;
   std::vector<int> t;
@@ -128,11 +117,7 @@ inline engine::MeshPtr UvSphere(int segments = 32, int rings = 16, float radius 
   return MakeMesh(v, n, uv, t, "uvsphere");
 }
 
-// Icosphere of radius 0.5: the icosahedron subdivided `levels` times (5: 10,242 vertices, 20,480
-// triangles), shared vertices with smooth normals and spherical UVs. It is turned by a small
-// rotation so that no vertex lies exactly on a plane through the centre with a simple normal
-// (the plain orientation puts the edge midpoint (0, 0, 1) on such planes).
-inline engine::MeshPtr Icosphere(int levels = 5, float radius = 0.5f) {
+engine::MeshPtr Icosphere(int levels, float radius) {
   const float phi = (1.0f + std::sqrt(5.0f)) * 0.5f;
   std::vector<glm::vec3> p = {{-1, phi, 0}, {1, phi, 0},  {-1, -phi, 0}, {1, -phi, 0}, {0, -1, phi}, {0, 1, phi},
                               {0, -1, -phi}, {0, 1, -phi}, {phi, 0, -1},  {phi, 0, 1},  {-phi, 0, -1}, {-phi, 0, 1}};
@@ -173,7 +158,6 @@ inline engine::MeshPtr Icosphere(int levels = 5, float radius = 0.5f) {
   return MakeMesh(v, n, uv, t, "icosphere");
 }
 
-// The benchmark's plane: through the centre, normal (1, 0.05, 0) normalised.
-inline glm::vec3 BenchNormal() { return glm::normalize(glm::vec3(1.0f, 0.05f, 0.0f)); }
+glm::vec3 BenchNormal() { return glm::normalize(glm::vec3(1.0f, 0.05f, 0.0f)); }
 
 }  // namespace slicing::testing

@@ -1,0 +1,102 @@
+# The include rule, checked over a source tree: cmake -DROOT=DIR -P check_include_rule.cmake
+#
+# - Game code (flow/ runner/ slicing/ building/ authoring/ presentation/ tuning/ ballsort/ game/)
+#   never reaches a header of SDL, Bullet, OpenGL/EGL, Dear ImGui or SQLite, nor one in an engine
+#   back-end folder (engine/physics/bullet/ and the like): neither directly nor through the
+#   engine headers it includes.
+# - Engine code (engine/) never includes a game folder.
+# Every breach is listed as FILE: includes X (through A -> B); the script fails if there is one.
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT ROOT)
+  message(FATAL_ERROR "give the tree to check with -DROOT=DIR")
+endif()
+
+set(game_folders flow runner slicing building authoring presentation tuning ballsort game)
+set(library_pattern "^(SDL[_.2/]|SDL\\.h|begin_code\\.h|bt[A-Z]|btBullet|BulletCollision/|BulletDynamics/|BulletSoftBody/|LinearMath/|Bullet3|GL/|GLES|EGL/|KHR/|glad/|imgui|backends/imgui|sqlite3)")
+set(backend_pattern "^engine/[a-z_]+/(bullet|gl|sdl|sqlite|mixer|imgui)/")
+string(JOIN "|" game_alternatives ${game_folders})
+set(game_include_pattern "^(${game_alternatives})/")
+
+# The includes of one file: angle ones in ${file}_angle, quoted ones in ${file}_quoted.
+function(read_includes file)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  set(angle "")
+  set(quoted "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
+      list(APPEND angle "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+      list(APPEND quoted "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(angle "${angle}" PARENT_SCOPE)
+  set(quoted "${quoted}" PARENT_SCOPE)
+endfunction()
+
+# Walks the quoted includes of `file` (paths from ROOT, or beside the file) depth first; appends
+# every breach to the global property include_breaches. `chain` is how the walk got here.
+function(walk origin file chain)
+  get_property(seen GLOBAL PROPERTY "seen_${origin}")
+  if("${file}" IN_LIST seen)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY "seen_${origin}" "${file}")
+  read_includes("${ROOT}/${file}")
+  set(via "")
+  if(chain)
+    set(via " (through ${chain})")
+  endif()
+  foreach(header IN LISTS angle)
+    if(header MATCHES "${library_pattern}")
+      set_property(GLOBAL APPEND PROPERTY include_breaches "${origin}: includes <${header}>${via}")
+    endif()
+  endforeach()
+  get_filename_component(folder "${file}" DIRECTORY)
+  foreach(header IN LISTS quoted)
+    if(header MATCHES "${backend_pattern}")
+      set_property(GLOBAL APPEND PROPERTY include_breaches "${origin}: includes the back-end header \"${header}\"${via}")
+      continue()
+    endif()
+    if(EXISTS "${ROOT}/${header}" AND NOT IS_DIRECTORY "${ROOT}/${header}")
+      set(next "${header}")
+    elseif(EXISTS "${ROOT}/${folder}/${header}" AND NOT IS_DIRECTORY "${ROOT}/${folder}/${header}")
+      set(next "${folder}/${header}")
+    else()
+      continue()  # a generated or system header: not ours to follow
+    endif()
+    if(chain)
+      set(next_chain "${chain} -> ${next}")
+    else()
+      set(next_chain "${next}")
+    endif()
+    walk("${origin}" "${next}" "${next_chain}")
+  endforeach()
+endfunction()
+
+set_property(GLOBAL PROPERTY include_breaches "")
+foreach(folder IN LISTS game_folders)
+  file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
+  foreach(source IN LISTS sources)
+    walk("${source}" "${source}" "")
+  endforeach()
+endforeach()
+
+file(GLOB_RECURSE engine_sources RELATIVE "${ROOT}" "${ROOT}/engine/*.h" "${ROOT}/engine/*.cpp")
+foreach(source IN LISTS engine_sources)
+  read_includes("${ROOT}/${source}")
+  foreach(header IN LISTS quoted)
+    if(header MATCHES "${game_include_pattern}")
+      set_property(GLOBAL APPEND PROPERTY include_breaches "${source}: engine code includes the game header \"${header}\"")
+    endif()
+  endforeach()
+endforeach()
+
+get_property(breaches GLOBAL PROPERTY include_breaches)
+if(breaches)
+  list(LENGTH breaches count)
+  string(JOIN "\n  " listed ${breaches})
+  message(FATAL_ERROR "The include rule is broken ${count} time(s):\n  ${listed}")
+endif()
+message(STATUS "Include rule: game code reaches no library or back-end header; engine code includes no game header.")

@@ -1,0 +1,1 @@
+#include "engine/physics/bullet/physics_world.h"

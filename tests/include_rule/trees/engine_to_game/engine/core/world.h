@@ -1,0 +1,1 @@
+#include "flow/game_manager.h"

@@ -1,0 +1,1 @@
+#include "engine/window/window.h"

@@ -46,9 +46,11 @@ class SlicingSliceTool : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  ToolRun Slice(const std::string& args) const {
+  // `shellPrefix` runs before the tool in the same shell (a file size limit, say).
+  ToolRun Slice(const std::string& args, const std::string& shellPrefix = "") const {
     const std::string out = Path("stdout.txt"), err = Path("stderr.txt");
-    const std::string command = std::string("'") + SLICERUN_SLICE_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    const std::string command =
+        shellPrefix + std::string("'") + SLICERUN_SLICE_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
     const int raw = std::system(command.c_str());
     ToolRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -218,6 +220,79 @@ TEST_F(SlicingSliceTool, RefusesDamagedFiles) {
   auto lines = Gltf(kTetra, kTetraNormals, kTetraIndices);
   lines["meshes"][0]["primitives"][0]["mode"] = 1;
   ExpectRefused(gltf("lines.gltf", lines), "is not a triangle list");
+}
+
+// A closed cylinder of radius 1 from y = -1 to 1 whose caps are single faces of `corners` corners.
+std::string CylinderWithPolygonCaps(int corners) {
+  std::string text;
+  for (int ring = 0; ring < 2; ++ring)
+    for (int k = 0; k < corners; ++k) {
+      const double angle = 2.0 * M_PI * k / corners;
+      text += "v " + std::to_string(std::cos(angle)) + (ring == 0 ? " -1 " : " 1 ") + std::to_string(std::sin(angle)) + "\n";
+    }
+  for (int k = 0; k < corners; ++k) {
+    const int a = k + 1, b = (k + 1) % corners + 1;
+    text += "f " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(b + corners) + " " +
+            std::to_string(a + corners) + "\n";
+  }
+  std::string bottom = "f", top = "f";
+  for (int k = corners; k >= 1; --k) bottom += " " + std::to_string(k);
+  for (int k = 1; k <= corners; ++k) top += " " + std::to_string(k + corners);
+  return text + bottom + "\n" + top + "\n";
+}
+
+TEST_F(SlicingSliceTool, CapsOfManyCornersKeepTheirAreaInBothHalves) {
+  auto halfAreas = [&](int corners) {
+    const std::string file = Write("cylinder" + std::to_string(corners) + ".obj", CylinderWithPolygonCaps(corners));
+    const ToolRun run = Slice("'" + file + "' --plane 1 0 0 0.001 --json");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto j = nlohmann::json::parse(run.out);
+    return std::make_pair(j["positive"]["surface_area"].get<double>(), j["negative"]["surface_area"].get<double>());
+  };
+  const auto fine = halfAreas(2000);
+  for (int corners : {200, 300, 1000}) {
+    const auto [positive, negative] = halfAreas(corners);
+    EXPECT_NEAR(positive, fine.first, 1e-3 * fine.first) << corners << " corners";
+    EXPECT_NEAR(negative, fine.second, 1e-3 * fine.second) << corners << " corners";
+  }
+}
+
+TEST_F(SlicingSliceTool, HalvesThatCannotBeWrittenExitTwoAndLeaveNothingBehind) {
+  const std::string cube = Write("cube.obj", kCubeObj);
+  const std::string cut = "'" + cube + "' --plane 1 0.05 0 0 --json ";
+  struct Case {
+    std::string arguments, shellPrefix, mentions;
+  };
+  const std::vector<Case> cases = {
+      {"--out-positive '" + Path("missing/p.glb") + "'", "", "does not exist"},
+      {"--out-negative '" + Path("missing/n.obj") + "'", "", "does not exist"},
+      {"--out-positive '" + Path("kept.gltf") + "'", "trap '' XFSZ; ulimit -f 1; ", "the disk is full"},
+      {"--out-positive '" + Path("kept.obj") + "' --out-negative '" + Path("./kept.obj") + "'", "", "the same file"},
+  };
+  for (const Case& c : cases) {
+    Write("kept.gltf", "old half");
+    Write("kept.obj", "old half");
+    const ToolRun run = Slice(cut + c.arguments, c.shellPrefix);
+    EXPECT_EQ(run.status, 2) << c.arguments << ": " << run.err;
+    EXPECT_TRUE(run.out.empty()) << "no summary claims a cut that was not written: " << run.out;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+    EXPECT_EQ(Read(Path("kept.gltf")), "old half");
+    EXPECT_EQ(Read(Path("kept.obj")), "old half");
+  }
+  EXPECT_FALSE(fs::exists(Path("missing")));
+}
+
+TEST_F(SlicingSliceTool, AnyFiniteNormalIsNormalised) {
+  const std::string cube = Write("cube.obj", kCubeObj);
+  const ToolRun unit = Slice("'" + cube + "' --plane 1 0.5 0 0 --json");
+  const ToolRun huge = Slice("'" + cube + "' --plane 0x1p127 0x1p126 0 0 --json");  // squares overflow float
+  const ToolRun tiny = Slice("'" + cube + "' --plane 0x1p-130 0x1p-131 0 0 --json");  // squares underflow float
+  ASSERT_EQ(unit.status, 0) << unit.err;
+  ASSERT_EQ(huge.status, 0) << huge.err;
+  ASSERT_EQ(tiny.status, 0) << tiny.err;
+  EXPECT_EQ(huge.out, unit.out);
+  EXPECT_EQ(tiny.out, unit.out);
 }
 
 TEST_F(SlicingSliceTool, RefusesBadArguments) {

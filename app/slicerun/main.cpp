@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
   // Whatever cannot be read or written is refused now, before anything is played.
   try {
     engine::Application::CheckOptions(options);
-    if (!program.game.reportPath.empty()) engine::CheckFileWritable(program.game.reportPath);
+    // Emptied now: a report left by an earlier run is never read as this one's.
+    if (!program.game.reportPath.empty()) engine::WriteFileAtomically(program.game.reportPath, "");
   } catch (const engine::FileWriteError& error) {
     std::cerr << "slicerun: --report: " << error.what() << "\n";
     return 2;

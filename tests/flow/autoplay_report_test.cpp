@@ -13,6 +13,7 @@
 
 #include "engine/app/application.h"
 #include "engine/audio/audio.h"
+#include "engine/core/log.h"
 #include "engine/render/render.h"
 #include "engine/scene/scene_manager.h"
 #include "flow/run_report.h"
@@ -66,6 +67,44 @@ TEST(AutoplayReport, EndsAfterTheAskedLevelsWithOneLinePerFinishedLevel) {
   // A second run writes its own report from the start.
   EXPECT_EQ(RunAutoplay("2", report).size(), 3u);
   std::filesystem::remove(report);
+}
+
+// Puts a folder where the report file is once the level has started: the next write must fail.
+class ReportThief : public engine::Component {
+ public:
+  std::string path;
+  bool done = false;
+  void Update() override {
+    if (done || !world().FindObjectOfType<flow::RunReport>()) return;
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path);
+    done = true;
+  }
+};
+
+TEST(AutoplayReport, AReportThatCanNoLongerBeWrittenEndsTheRunWithCodeOne) {
+  flowtest::RegisterAllTypes();
+  flowtest::TemporarySaveData saveData;
+  const auto report = std::filesystem::temp_directory_path() / ("slicerun-lost-report-" + std::to_string(::getpid()) + ".jsonl");
+  const game::ProgramOptions options = game::ParseProgramCommandLine(
+      {"--headless", "--autoplay", "--levels", "3", "--seed", "1", "--report", report.string(), "--frames", "20000"});
+  const game::GameOptions previous = game::SetOptions(options.game);
+  engine::Application application(options.engine);
+  engine::World& world = application.world();
+  world.GetSystem<engine::AudioSystem>().UseBackend(std::make_unique<engine::RecordingAudioBackend>());
+  world.GetSystem<engine::RenderSystem>().SetHeadlessScreenSize({540, 960});
+  engine::GameObject* thief = world.CreateObject("ReportThief");
+  thief->AddComponent<ReportThief>()->path = report.string();
+  world.DontDestroyOnLoad(thief);
+  auto& scenes = world.GetSystem<engine::SceneManager>();
+  scenes.LoadBuildList();
+  scenes.LoadSceneNow(0);
+  engine::RecordingLog log;
+  EXPECT_EQ(application.Run(), 1);
+  game::SetOptions(previous);
+  EXPECT_TRUE(log.Contains("RunReport: cannot write '" + report.string() + "'"));
+  EXPECT_TRUE(std::filesystem::is_directory(report)) << "the folder in the way is left alone";
+  std::filesystem::remove_all(report);
 }
 
 }  // namespace

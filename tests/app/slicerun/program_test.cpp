@@ -1,0 +1,106 @@
+// slicerun as a player or a script starts it: outputs that cannot be written and content that
+// cannot be found stop it at once with exit code 2; headless screenshots are real pictures;
+// content is found beside the program wherever it is installed.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+  int status = -1;
+  std::string err;
+};
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("slicerun-program-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "data");
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Runs `binary` headless with its save data in the test's folder.
+  ProgramRun Start(const std::string& arguments, const std::string& binary = SLICERUN_BINARY) const {
+    const std::string err = Path("stderr.txt");
+    const std::string command = "'" + binary + "' --headless --data-dir '" + Path("data") + "' " + arguments +
+                                " >/dev/null 2>'" + err + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(err)};
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(Program, WhatCannotBeUsedStopsItBeforeAnythingIsPlayed) {
+  std::ofstream(Path("plain-file")) << "x";
+  struct Case {
+    std::string arguments, mentions;
+  };
+  const std::vector<Case> cases = {
+      {"--content-dir '" + Path("no-content") + "'", "--content-dir: '" + Path("no-content") + "' is not a folder"},
+      {"--report '" + Path("missing/report.jsonl") + "'", "--report: cannot write '" + Path("missing/report.jsonl") + "'"},
+      {"--report '" + folder_.string() + "'", "it is a folder"},
+      {"--screenshots '" + Path("plain-file/shots") + "'", "--screenshots: cannot write into the folder"},
+      {"--fixed-dt 1e-7", "--fixed-dt: takes seconds from 0.0001"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = Start("--frames 5 " + c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments << ": " << run.err;
+    EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_empty(Path("data"))) << c.arguments << ": nothing was saved, nothing played";
+  }
+}
+
+TEST_F(Program, HeadlessScreenshotsAreDrawnOffscreen) {
+  const ProgramRun run = Start("--frames 61 --screenshots '" + Path("shots") + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string png = Read(Path("shots/frame_000060.png"));
+  ASSERT_GT(png.size(), 1000u) << "a real picture";
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST_F(Program, AnEarlierRunsReportIsReplacedAtStart) {
+  std::ofstream(Path("report.jsonl")) << "{\"level\": 7}\n";
+  const ProgramRun run = Start("--frames 10 --report '" + Path("report.jsonl") + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read(Path("report.jsonl")), "") << "no level finished in this run";
+}
+
+TEST_F(Program, ContentIsFoundBesideTheProgramWhereverItIsInstalled) {
+  fs::create_directories(Path("prefix/bin"));
+  fs::create_directories(Path("prefix/share/slicerun"));
+  fs::copy_file(SLICERUN_BINARY, Path("prefix/bin/slicerun"));
+  fs::create_directory_symlink(SLICERUN_CONTENT, Path("prefix/share/slicerun/content"));
+  const ProgramRun installed = Start("--frames 30", Path("prefix/bin/slicerun"));
+  EXPECT_EQ(installed.status, 0) << installed.err;
+
+  fs::create_directories(Path("alone"));
+  fs::copy_file(SLICERUN_BINARY, Path("alone/slicerun"));
+  const ProgramRun alone = Start("--frames 30", Path("alone/slicerun"));
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_NE(alone.err.find("no content folder beside the program"), std::string::npos) << alone.err;
+  EXPECT_NE(alone.err.find("--content-dir DIR"), std::string::npos) << alone.err;
+  const ProgramRun pointed = Start("--frames 30 --content-dir '" + std::string(SLICERUN_CONTENT) + "'", Path("alone/slicerun"));
+  EXPECT_EQ(pointed.status, 0) << pointed.err;
+}
+
+}  // namespace

@@ -28,7 +28,7 @@ RunTally& Tally() {
   static RunTally tally;
   const engine::Application* application = engine::Application::Current();
   const std::uint64_t runId = application ? application->runId() : 0;
-  if (tally.runId != runId) tally = RunTally{runId, 0, {}};
+  if (tally.runId != runId) tally = RunTally{runId, 0, {}, {}};
   return tally;
 }
 

@@ -25,7 +25,10 @@ std::string FolderOf(const std::string& path) {
 
 // A new, empty temporary file beside `path`; returns its descriptor and fills `name`.
 int CreateTemporary(const std::string& path, std::string& name) {
-  std::string pattern = (fs::path(FolderOf(path)) / ("." + fs::path(path).filename().string() + ".tmp-XXXXXX")).string();
+  std::string hidden(1, '.');
+  hidden += fs::path(path).filename().string();
+  hidden += ".tmp-XXXXXX";
+  const std::string pattern = (fs::path(FolderOf(path)) / hidden).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int descriptor = ::mkstemp(buffer.data());

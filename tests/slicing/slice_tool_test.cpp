@@ -236,8 +236,8 @@ std::string CylinderWithPolygonCaps(int corners) {
             std::to_string(a + corners) + "\n";
   }
   std::string bottom = "f", top = "f";
-  for (int k = corners; k >= 1; --k) bottom += " " + std::to_string(k);
-  for (int k = 1; k <= corners; ++k) top += " " + std::to_string(k + corners);
+  for (int k = corners; k >= 1; --k) bottom.append(1, ' ').append(std::to_string(k));
+  for (int k = 1; k <= corners; ++k) top.append(1, ' ').append(std::to_string(k + corners));
   return text + bottom + "\n" + top + "\n";
 }
 

@@ -121,9 +121,14 @@ int main(int argc, char** argv) {
   }
   if (input.empty()) Refuse("no input file (see --help)");
   if (!plane) Refuse("no --plane given (see --help)");
-  if (!outPositive.empty() && !outNegative.empty() &&
-      std::filesystem::absolute(outPositive).lexically_normal() == std::filesystem::absolute(outNegative).lexically_normal())
-    Refuse("--out-positive and --out-negative name the same file '" + outPositive + "'");
+  if (!outPositive.empty() && !outNegative.empty()) {
+    // One half would silently replace the other: also through links to one existing file.
+    std::error_code ignored;
+    const bool same =
+        std::filesystem::absolute(outPositive).lexically_normal() == std::filesystem::absolute(outNegative).lexically_normal() ||
+        std::filesystem::equivalent(outPositive, outNegative, ignored);
+    if (same) Refuse("--out-positive and --out-negative name the same file '" + outPositive + "'");
+  }
   // An output that cannot be written is found before any work, not after the cut.
   try {
     for (const std::string* out : {&outPositive, &outNegative})

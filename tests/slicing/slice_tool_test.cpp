@@ -268,10 +268,12 @@ TEST_F(SlicingSliceTool, HalvesThatCannotBeWrittenExitTwoAndLeaveNothingBehind) 
       {"--out-negative '" + Path("missing/n.obj") + "'", "", "does not exist"},
       {"--out-positive '" + Path("kept.gltf") + "'", "trap '' XFSZ; ulimit -f 1; ", "the disk is full"},
       {"--out-positive '" + Path("kept.obj") + "' --out-negative '" + Path("./kept.obj") + "'", "", "the same file"},
+      {"--out-positive '" + Path("kept.obj") + "' --out-negative '" + Path("link.obj") + "'", "", "the same file"},
   };
   for (const Case& c : cases) {
     Write("kept.gltf", "old half");
     Write("kept.obj", "old half");
+    if (!fs::exists(Path("link.obj"))) fs::create_symlink(Path("kept.obj"), Path("link.obj"));
     const ToolRun run = Slice(cut + c.arguments, c.shellPrefix);
     EXPECT_EQ(run.status, 2) << c.arguments << ": " << run.err;
     EXPECT_TRUE(run.out.empty()) << "no summary claims a cut that was not written: " << run.out;

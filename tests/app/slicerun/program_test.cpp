@@ -39,9 +39,10 @@ class Program : public ::testing::Test {
     return text.str();
   }
   // Runs `binary` headless with its save data in the test's folder.
-  ProgramRun Start(const std::string& arguments, const std::string& binary = SLICERUN_BINARY) const {
+  ProgramRun Start(const std::string& arguments, const std::string& binary = SLICERUN_BINARY,
+                   const std::string& environment = "") const {
     const std::string err = Path("stderr.txt");
-    const std::string command = "'" + binary + "' --headless --data-dir '" + Path("data") + "' " + arguments +
+    const std::string command = environment + "'" + binary + "' --headless --data-dir '" + Path("data") + "' " + arguments +
                                 " >/dev/null 2>'" + err + "'";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(err)};
@@ -76,6 +77,14 @@ TEST_F(Program, HeadlessScreenshotsAreDrawnOffscreen) {
   const std::string png = Read(Path("shots/frame_000060.png"));
   ASSERT_GT(png.size(), 1000u) << "a real picture";
   EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST_F(Program, HeadlessScreenshotsWithoutOpenGLStopAtStart) {
+  // SDL's offscreen driver draws through EGL: without it there is no picture to take.
+  const ProgramRun run = Start("--frames 5 --screenshots '" + Path("shots") + "'", SLICERUN_BINARY,
+                               "SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so ");
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("--screenshots needs OpenGL, which could not start offscreen"), std::string::npos) << run.err;
 }
 
 TEST_F(Program, AnEarlierRunsReportIsReplacedAtStart) {

@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "flow/game_manager.h"
+#include "presentation/destroy_off_camera.h"
 
 namespace flow {
 namespace {
@@ -74,12 +75,18 @@ void RunReport::OnDisable() {
 
 void RunReport::Update() {
   ++levelFrames_;
+  // The last level's pieces are still there in the frame the next one starts (freed at its end).
+  if (world().time().frameCount != levelStartFrame_)
+    piecesAliveMax_ = std::max(piecesAliveMax_, presentation::DestroyOffCamera::aliveCount());
   if (const engine::Application* application = engine::Application::Current())
     frameMilliseconds_.push_back(application->lastFrameMilliseconds());
 }
 
 void RunReport::OnLevelStarted() {
   levelFrames_ = 0;
+  levelStartFrame_ = world().time().frameCount;
+  levelCuts_ = 0;
+  piecesAliveMax_ = 0;
   levelStartTime_ = world().time().time;
   frameMilliseconds_.clear();
 }
@@ -99,14 +106,14 @@ void RunReport::OnLevelOver(bool won) {
       {"pieces_built", nullptr},
       {"pieces_lost", nullptr},
       {"leg_pieces", nullptr},
-      {"cuts", nullptr},
+      {"cuts", levelCuts_},
       {"figure", nullptr},
       {"frames", levelFrames_},
       {"sim_seconds", Rounded(world().time().time - levelStartTime_)},
       {"cpu_ms_p50", Rounded(Percentile(frameMilliseconds_, 0.50))},
       {"cpu_ms_p99", Rounded(Percentile(frameMilliseconds_, 0.99))},
       {"cpu_ms_max", Rounded(maximum)},
-      {"pieces_alive_max", nullptr},
+      {"pieces_alive_max", piecesAliveMax_},
   };
   const std::string text = line.dump();
 

@@ -6,9 +6,11 @@
 // A line holds: mode, level, won, remark ("" when won), score, multiplier, final, total,
 // pieces_built, pieces_lost, leg_pieces, cuts, figure, frames, sim_seconds, cpu_ms_p50,
 // cpu_ms_p99, cpu_ms_max, pieces_alive_max. Values that no part of the running game keeps are
-// null. frames, sim_seconds and the processor-time figures cover the level from its start to its
+// null. `cuts` counts the runner's cuts (CountCut) and `pieces_alive_max` the most loose pieces
+// alive at once in a frame of the level. frames, sim_seconds and the processor-time figures cover the level from its start to its
 // end. The file is emptied once per run, so a scene reload (Restart) keeps the earlier lines.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ class RunReport : public engine::Component {
   void OnDisable() override;
   void Update() override;
 
+  // The runner cut an item (a mesh slice or a fake cut).
+  void CountCut() { ++levelCuts_; }
+
  private:
   void OnLevelStarted();
   void OnLevelOver(bool won);
@@ -36,6 +41,9 @@ class RunReport : public engine::Component {
   std::string modeName_ = "runner";
   int levelsToRun_ = 0;  // 0: no limit
   long long levelFrames_ = 0;
+  long long levelStartFrame_ = 0;
+  int levelCuts_ = 0;
+  std::size_t piecesAliveMax_ = 0;
   double levelStartTime_ = 0.0;
   std::vector<double> frameMilliseconds_;
 };

@@ -1,7 +1,10 @@
 #include "runner/runner_types.h"
 
 #include "engine/core/type_registry.h"
+#include "engine/physics/rigidbody.h"
 #include "runner/character_logic.h"
+#include "runner/item_properties.h"
+#include "runner/trigger_data.h"
 
 namespace runner {
 
@@ -20,6 +23,15 @@ void RegisterRunnerTypes(engine::TypeRegistry& registry) {
       .Method("RotateCharacter", &CharacterLogic::RotateCharacter)
       .Method("SetInitialRotation", &CharacterLogic::SetInitialRotation)
       .RoutineMethod("AttainSpeed", &CharacterLogic::AttainSpeed);
+  registry.Register<ItemProperties>("ItemProperties")
+      .Field("itemType", &ItemProperties::itemType)
+      .Field("fakeCut", &ItemProperties::fakeCut)
+      .Field("rbLeft", &ItemProperties::rbLeft)
+      .Field("rbRight", &ItemProperties::rbRight)
+      .Field("forceToBeApplied", &ItemProperties::forceToBeApplied);
+  registry.Register<TriggerData>("TriggerData")
+      .Field("useCharacterValue", &TriggerData::useCharacterValue)
+      .Field("force", &TriggerData::force);
 }
 
 }  // namespace runner

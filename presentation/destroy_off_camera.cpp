@@ -42,8 +42,9 @@ bool DestroyOffCamera::SeenNow() const {
 }
 
 void DestroyOffCamera::Update() {
-  // The render step of the frame the component arrived has judged visibility by now.
-  if (!firstLookPending_ || world().time().frameCount <= awakeFrame_) return;
+  // Two frames on, at least one whole render step has judged visibility since the component came
+  // (whether it came during a frame or between two).
+  if (!firstLookPending_ || world().time().frameCount < awakeFrame_ + 2) return;
   firstLookPending_ = false;
   if (!SeenNow()) world().Destroy(&gameObject());
 }

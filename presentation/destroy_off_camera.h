@@ -7,8 +7,8 @@
 // or has no rigid body.
 //
 // Visibility comes from the render system's reports for the renderer on the same object
-// (OnBecameInvisible, in the render step). An object that no camera has seen by the end of the
-// frame after the component arrived is removed then, since it would never report leaving.
+// (OnBecameInvisible, in the render step). An object that no camera sees two frames after the
+// component arrived is removed then, since it would never report leaving.
 
 #include <cstddef>
 

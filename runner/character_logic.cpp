@@ -43,8 +43,10 @@ void CharacterLogic::Awake() {
   need(static_cast<bool>(gameManager), "a GameManager in the scene");
   need(static_cast<bool>(controller), "a CharacterController on its object");
   need(static_cast<bool>(path), "the track object in 'path'");
-  if (!missing.empty())
+  if (!missing.empty()) {
+    SetEnabled(false);  // no per-frame step or level handlers on a runner that cannot run
     throw std::runtime_error("CharacterLogic on '" + gameObject().name() + "' needs " + missing);
+  }
   // The rest is used by single operations; a scene without them still runs, and says what it lacks.
   std::string absent;
   auto note = [&absent](bool present, const char* what) {

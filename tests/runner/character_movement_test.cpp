@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "runner_fixture.h"
 
 namespace runnertest {
@@ -154,6 +155,21 @@ TEST(RunnerMovement, SharesSwipeSpeedAndFaceUsWithTheTuningPanel) {
   panel.valueChange.Raise();
   EXPECT_FLOAT_EQ(s.runner->swipeSpeed, 1.25f);
   EXPECT_FALSE(s.runner->faceUs);
+}
+
+TEST(RunnerMovement, ARunnerWithoutItsTrackSaysSoAndStaysOff) {
+  RegisterAllTypes();
+  engine::World world;
+  engine::RecordingLog log;
+  engine::GameObject* object = world.CreateObject("Runner");
+  object->AddComponent<engine::CharacterController>();
+  auto* runner = object->AddComponent<runner::CharacterLogic>();
+  world.Frames(3);
+  EXPECT_FALSE(runner->enabled());
+  bool named = false;
+  for (const std::string& line : log.lines())
+    named = named || (line.find("GameManager") != std::string::npos && line.find("'path'") != std::string::npos);
+  EXPECT_TRUE(named) << "one line names what is missing";
 }
 
 }  // namespace

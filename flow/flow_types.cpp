@@ -3,6 +3,7 @@
 #include "flow/auto_player.h"
 #include "flow/developer_menu.h"
 #include "flow/game_manager.h"
+#include "flow/level_setter.h"
 #include "flow/load_game.h"
 #include "flow/load_main_scene.h"
 #include "flow/run_report.h"
@@ -37,6 +38,13 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
       .Method("StartGameDelay", &GameManager::StartGameDelay)
       .Method("EnableNextButton", &GameManager::EnableNextButton)
       .RoutineMethod("PlayConfetti", &GameManager::PlayConfetti);
+  registry.Register<LevelSetter>("LevelSetter")
+      .Field("level0", &LevelSetter::level0)
+      .Field("levels", &LevelSetter::levels)
+      .Field("characterList", &LevelSetter::characterList)
+      .Field("firstTimeOnlyCharacterCount", &LevelSetter::firstTimeOnlyCharacterCount)
+      .Field("characterIndex", &LevelSetter::characterIndex)
+      .Method("SetCharacter", &LevelSetter::SetCharacter);
   registry.Register<LoadGame>("LoadGame");
   registry.Register<LoadMainScene>("LoadMainScene").Method("LoadPlayScene", &LoadMainScene::LoadPlayScene);
   registry.Register<DeveloperMenu>("DeveloperMenu")

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "engine/ui/text.h"
 #include "flow/game_manager.h"
 #include "flow/level_setter.h"
+#include "runner/character_logic.h"
 #include "runner/clipping_plane.h"
 #include "../flow/flow_fixture.h"
 
@@ -41,12 +43,15 @@ struct BuilderOptions {
   bool showEffects = false;
   std::vector<float> figureHeights{5.0f, 5.0f, 5.0f};
   int levels = 2;  // templates in `levels` beside level0
+  std::optional<int> storedCharacterIndex;  // "CharacterIndex" in the save data before the world wakes
+  bool withRunner = false;                  // a CharacterLogic (carries the second leg)
 };
 
 class BuilderWorld {
  public:
   explicit BuilderWorld(const BuilderOptions& options = {}) {
     flowtest::RegisterAllTypes();
+    if (options.storedCharacterIndex) engine::Prefs::SetInt("CharacterIndex", *options.storedCharacterIndex);
     world = std::make_unique<engine::World>();
     world->SetFixedFrameTime(1.0f / 60.0f);
     engine::World::LifecycleBatch batch(*world);
@@ -92,6 +97,11 @@ class BuilderWorld {
     builder->greenImage = bar;
     builder->portionShader.asset = engine::Shader::Find("portion");
 
+    if (options.withRunner) {
+      engine::GameObject* runnerObject = world->CreateObject("Runner");
+      runner = runnerObject->AddComponent<runner::CharacterLogic>();
+    }
+
     engine::GameObject* scoreObject = world->CreateObject("ScoreManager");
     score = scoreObject->AddComponent<building::ScoreManager>();
     score->scoreText = text("ScoreText");
@@ -118,6 +128,7 @@ class BuilderWorld {
   engine::Image* bar = nullptr;
   engine::GameObject* holder = nullptr;
   engine::GameObject* pole = nullptr;
+  runner::CharacterLogic* runner = nullptr;
 };
 
 }  // namespace buildtest

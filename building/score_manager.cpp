@@ -51,11 +51,12 @@ void ScoreManager::ListenTo(flow::GameManager* controller) {
 }
 
 void ScoreManager::TakeOverFrom(const ScoreManager& duplicate) {
-  // Texts of the scene that was unloaded read as null; the new scene's take their place.
-  if (duplicate.scoreText) scoreText = duplicate.scoreText;
-  if (duplicate.multiplierText) multiplierText = duplicate.multiplierText;
-  if (duplicate.finalScoreText) finalScoreText = duplicate.finalScoreText;
-  if (duplicate.totalScoreText) totalScoreText = duplicate.totalScoreText;
+  // Texts that went with the unloaded scene read as null; the new scene's take their place. Texts
+  // kept with this object stay (the duplicate's own would go with it).
+  if (!scoreText) scoreText = duplicate.scoreText;
+  if (!multiplierText) multiplierText = duplicate.multiplierText;
+  if (!finalScoreText) finalScoreText = duplicate.finalScoreText;
+  if (!totalScoreText) totalScoreText = duplicate.totalScoreText;
   SetText(totalScoreText, std::to_string(totalScore));
   flow::GameManager* controller = duplicate.gameManager ? duplicate.gameManager.get()
                                                         : world().FindObjectOfType<flow::GameManager>();

@@ -48,8 +48,8 @@ class ScoreManager : public engine::Component {
 
   // Listens to `controller`'s level events from now on (and no longer to the previous one's).
   void ListenTo(flow::GameManager* controller);
-  // Takes a reloaded scene's controller and the texts that `duplicate` refers to; the kept
-  // total is shown in the new total text.
+  // Takes a reloaded scene's controller from `duplicate`, and its texts in place of those that
+  // went with the unloaded scene; the kept total is shown in the total text.
   void TakeOverFrom(const ScoreManager& duplicate);
 
  private:

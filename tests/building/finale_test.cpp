@@ -20,7 +20,7 @@ constexpr float kTolerance = 1e-4f;
 // A world with a runner, a leg template, a two-piece model and a multiplier unit labelled
 // `label` under the runner's start: label text on the unit, its collider two levels down.
 struct Finale : BuilderWorld {
-  explicit Finale(const char* label = "3x") : BuilderWorld(Options()) {
+  explicit Finale(const char* label = "3x", int count = 2) : BuilderWorld(Options(count)) {
     engine::GameObject* leg = world->CreateTemplate("SecondLeg");
     buildtest::AddBox(*leg, glm::vec3(1.0f));
     builder->secondLegTemplate = leg;
@@ -36,9 +36,9 @@ struct Finale : BuilderWorld {
     collider->AddComponent<engine::BoxCollider>()->size = {4.0f, 0.5f, 4.0f};
     collider->SetLayer(engine::LayerMask::NameToLayer("Multiplier"));
   }
-  static BuilderOptions Options() {
+  static BuilderOptions Options(int count) {
     BuilderOptions options;
-    options.count = 2;
+    options.count = count;
     options.withRunner = true;
     return options;
   }

@@ -98,15 +98,15 @@ engine::Mesh Penguin() {
   AppendMesh(mesh, *CreateSphereMesh(0.5f, 18, 28, black), At({0, 0.78f, 0}, {}, {1.0f, 1.45f, 0.9f}));     // body
   AppendMesh(mesh, *CreateSphereMesh(0.5f, 16, 26, white), At({0, 0.72f, -0.12f}, {}, {0.8f, 1.2f, 0.75f}));  // belly
   AppendMesh(mesh, *CreateSphereMesh(0.36f, 16, 26, black), At({0, 1.72f, 0}));                                // head
-  AppendMesh(mesh, *CreateSphereMesh(0.3f, 14, 22, white), At({0, 1.68f, -0.1f}, {}, {0.95f, 0.85f, 0.8f}));   // face
+  AppendMesh(mesh, *CreateSphereMesh(0.3f, 14, 22, white), At({0, 1.7f, -0.17f}, {}, {0.9f, 0.8f, 0.75f}));    // face
   for (float side : {-1.0f, 1.0f}) {
-    AppendMesh(mesh, *CreateSphereMesh(0.065f, 8, 12, white), At({0.12f * side, 1.8f, -0.33f}));
-    AppendMesh(mesh, *CreateSphereMesh(0.035f, 6, 10, black), At({0.12f * side, 1.8f, -0.38f}));
+    AppendMesh(mesh, *CreateSphereMesh(0.06f, 8, 12, white), At({0.11f * side, 1.8f, -0.35f}));
+    AppendMesh(mesh, *CreateSphereMesh(0.035f, 6, 10, black), At({0.11f * side, 1.8f, -0.4f}));
     AppendMesh(mesh, *CreateSphereMesh(0.4f, 12, 18, black),
                At({0.5f * side, 0.9f, 0.02f}, {0, 0, 18 * side}, {0.22f, 1.05f, 0.45f}));  // flipper
     AppendMesh(mesh, *CreateCubeMesh({0.24f, 0.08f, 0.36f}, orange), At({0.2f * side, 0.04f, -0.12f}, {0, 12 * side, 0}));
   }
-  AppendMesh(mesh, *CreateSphereMesh(0.12f, 10, 14, orange), At({0, 1.64f, -0.38f}, {}, {1.0f, 0.55f, 1.5f}));  // beak
+  AppendMesh(mesh, *CreateSphereMesh(0.12f, 10, 14, orange), At({0, 1.66f, -0.42f}, {}, {1.0f, 0.55f, 1.5f}));  // beak
   AppendMesh(mesh, *CreateCylinderMesh(0.37f, 0.1f, 24, blue), At({0, 1.4f, 0}));                               // scarf
   StandOnGround(mesh);
   return mesh;

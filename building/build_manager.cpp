@@ -114,6 +114,7 @@ void BuildManager::OnLevelLoaded() {
   if (count < 1)
     throw std::runtime_error("BuildManager on '" + gameObject().name() + "': count is " + std::to_string(count) +
                              "; the model needs at least 1 piece");
+  if (!levelSetter) throw std::runtime_error("BuildManager on '" + gameObject().name() + "': no LevelSetter in the scene");
   if (trailPaint) world().Destroy(trailPaint.get());
   StopAllRoutines();
   if (effectParent) world().Destroy(effectParent.get());

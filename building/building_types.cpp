@@ -7,6 +7,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "flow/game_manager.h"
+#include "flow/level_setter.h"
+#include "presentation/audio_manager.h"
+#include "runner/character_logic.h"
 
 namespace building {
 
@@ -52,6 +56,15 @@ void RegisterBuildingTypes(engine::TypeRegistry& registry) {
       .Field("trailPaintTemplate", &BuildManager::trailPaintTemplate)
       .Field("trailPaint", &BuildManager::trailPaint)
       .Field("eatStarted", &BuildManager::eatStarted)
+      .Field("stackDownHeight", &BuildManager::stackDownHeight)
+      .Field("set", &BuildManager::set)
+      .Field("piecesBuilt", &BuildManager::piecesBuilt)
+      .Field("piecesLost", &BuildManager::piecesLost)
+      .Field("gm", &BuildManager::gm)
+      .Field("levelSetter", &BuildManager::levelSetter)
+      .Field("am", &BuildManager::am)
+      .Field("sm", &BuildManager::sm)
+      .Field("characterLogic", &BuildManager::characterLogic)
       .Method("BuildOnce", &BuildManager::BuildOnce)
       .Method("DestroyOnce", &BuildManager::DestroyOnce)
       .Method("GameFailed", &BuildManager::GameFailed)
@@ -69,6 +82,7 @@ void RegisterBuildingTypes(engine::TypeRegistry& registry) {
       .Field("multiplierText", &ScoreManager::multiplierText)
       .Field("finalScoreText", &ScoreManager::finalScoreText)
       .Field("totalScoreText", &ScoreManager::totalScoreText)
+      .Field("gameManager", &ScoreManager::gameManager)
       .Method("OnLevelStart", &ScoreManager::OnLevelStart);
 }
 

@@ -1,5 +1,6 @@
 #include "flow/flow_types.h"
 
+#include "building/build_manager.h"
 #include "flow/auto_player.h"
 #include "flow/developer_menu.h"
 #include "flow/game_manager.h"
@@ -7,6 +8,8 @@
 #include "flow/load_game.h"
 #include "flow/load_main_scene.h"
 #include "flow/run_report.h"
+#include "runner/character_logic.h"
+#include "runner/clipping_plane.h"
 
 namespace flow {
 
@@ -44,6 +47,14 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
       .Field("characterList", &LevelSetter::characterList)
       .Field("firstTimeOnlyCharacterCount", &LevelSetter::firstTimeOnlyCharacterCount)
       .Field("characterIndex", &LevelSetter::characterIndex)
+      .Field("characterCount", &LevelSetter::characterCount)
+      .Field("currentLevel", &LevelSetter::currentLevel)
+      .Field("level", &LevelSetter::level)
+      .Field("currentCharacter", &LevelSetter::currentCharacter)
+      .Field("gameManager", &LevelSetter::gameManager)
+      .Field("buildManager", &LevelSetter::buildManager)
+      .Field("clippingPlane", &LevelSetter::clippingPlane)
+      .Field("characterLogic", &LevelSetter::characterLogic)
       .Method("SetCharacter", &LevelSetter::SetCharacter);
   registry.Register<LoadGame>("LoadGame");
   registry.Register<LoadMainScene>("LoadMainScene").Method("LoadPlayScene", &LoadMainScene::LoadPlayScene);

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "builder_fixture.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/scene_manager.h"
 
 namespace {
 
@@ -102,6 +108,51 @@ TEST(ScoreManagerTest, ASecondKeeperRemovesItselfAndLeavesTheFirstInCharge) {
   EXPECT_EQ(game.score->score, 0);
   game.builder->BuildOnce();
   EXPECT_EQ(game.score->score, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A scene whose score texts live in the scene (not under the kept score keeper), reloaded.
+TEST(ScoreManagerTest, AfterAReloadTheKeptKeeperShowsItsScoreInTheNewScenesTexts) {
+  flowtest::RegisterAllTypes();
+  flowtest::TemporarySaveData saveData;
+  const auto scene = std::filesystem::temp_directory_path() / ("slicerun-score-scene-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(scene) << R"({"objects": [
+    {"name": "GameManager", "components": [{"type": "GameManager"}]},
+    {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+      {"id": "score", "name": "Score", "components": [{"type": "Text"}]},
+      {"id": "multiplier", "name": "Multiplier", "components": [{"type": "Text"}]},
+      {"id": "final", "name": "Final", "components": [{"type": "Text"}]},
+      {"id": "total", "name": "Total", "components": [{"type": "Text"}]}]},
+    {"name": "ScoreManager", "components": [{"type": "ScoreManager", "fields": {
+      "scoreText": {"ref": "score", "component": "Text"}, "multiplierText": {"ref": "multiplier", "component": "Text"},
+      "finalScoreText": {"ref": "final", "component": "Text"}, "totalScoreText": {"ref": "total", "component": "Text"}}}]}
+  ]})";
+  engine::World world;
+  world.SetFixedFrameTime(1.0f / 60.0f);
+  auto& scenes = world.GetSystem<engine::SceneManager>();
+  scenes.SetBuildList({scene.string()});
+  scenes.LoadSceneNow(0);
+  world.Frame();
+  const engine::Handle<building::ScoreManager> kept = building::ScoreManager::Instance;
+  kept->IncrmentScore(4);
+  kept->DisplayScores(3);
+  const engine::Handle<engine::Text> oldScoreText = kept->scoreText;
+
+  world.FindObjectOfType<flow::GameManager>()->Restart();
+  world.Frames(2);
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(oldScoreText);
+  ASSERT_TRUE(kept->scoreText);
+  EXPECT_EQ(kept->scoreText->text, "");  // reset by the new scene's level start
+  EXPECT_FALSE(kept->multiplierText->gameObject().activeSelf());
+  EXPECT_EQ(kept->totalScoreText->text, "12");
+  kept->IncrmentScore(1);
+  EXPECT_EQ(kept->scoreText->text, "1");
+  EXPECT_EQ(world.FindObjectsOfType<building::ScoreManager>().size(), 1u);
+  std::filesystem::remove(scene);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "flow/flow_types.h"
 
+#include "building/build_manager.h"
 #include "flow/auto_player.h"
 #include "flow/developer_menu.h"
 #include "flow/game_manager.h"
+#include "flow/level_setter.h"
 #include "flow/load_game.h"
 #include "flow/load_main_scene.h"
 #include "flow/run_report.h"
+#include "runner/character_logic.h"
+#include "runner/clipping_plane.h"
 
 namespace flow {
 
@@ -37,6 +41,21 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
       .Method("StartGameDelay", &GameManager::StartGameDelay)
       .Method("EnableNextButton", &GameManager::EnableNextButton)
       .RoutineMethod("PlayConfetti", &GameManager::PlayConfetti);
+  registry.Register<LevelSetter>("LevelSetter")
+      .Field("level0", &LevelSetter::level0)
+      .Field("levels", &LevelSetter::levels)
+      .Field("characterList", &LevelSetter::characterList)
+      .Field("firstTimeOnlyCharacterCount", &LevelSetter::firstTimeOnlyCharacterCount)
+      .Field("characterIndex", &LevelSetter::characterIndex)
+      .Field("characterCount", &LevelSetter::characterCount)
+      .Field("currentLevel", &LevelSetter::currentLevel)
+      .Field("level", &LevelSetter::level)
+      .Field("currentCharacter", &LevelSetter::currentCharacter)
+      .Field("gameManager", &LevelSetter::gameManager)
+      .Field("buildManager", &LevelSetter::buildManager)
+      .Field("clippingPlane", &LevelSetter::clippingPlane)
+      .Field("characterLogic", &LevelSetter::characterLogic)
+      .Method("SetCharacter", &LevelSetter::SetCharacter);
   registry.Register<LoadGame>("LoadGame");
   registry.Register<LoadMainScene>("LoadMainScene").Method("LoadPlayScene", &LoadMainScene::LoadPlayScene);
   registry.Register<DeveloperMenu>("DeveloperMenu")

@@ -11,6 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "building/build_manager.h"
+#include "building/score_manager.h"
 #include "flow/game_manager.h"
 #include "presentation/destroy_off_camera.h"
 
@@ -115,17 +117,29 @@ void RunReport::OnLevelOver(bool won) {
       {"cpu_ms_max", Rounded(maximum)},
       {"pieces_alive_max", piecesAliveMax_},
   };
-  const std::string text = line.dump();
-
-  RunTally& tally = Tally();
-  if (!reportPath_.empty()) {
-    std::ofstream file(reportPath_, std::ios::app);
-    file << text << '\n';
-    if (!file) engine::Log("RunReport: could not append to the report file '" + reportPath_ + "'");
+  if (const building::BuildManager* builder = world().FindObjectOfType<building::BuildManager>()) {
+    line["pieces_built"] = builder->piecesBuilt;
+    line["pieces_lost"] = builder->piecesLost;
+    line["figure"] = builder->FigureName();
   }
-  ++tally.finishedLevels;
-  if (levelsToRun_ > 0 && tally.finishedLevels >= levelsToRun_)
-    if (engine::Application* application = engine::Application::Current()) application->Quit(0);
+  const engine::Handle<building::ScoreManager> score = building::ScoreManager::Instance;
+  if (score) line["score"] = score->score;
+  // The total is taken at the end of the frame: a won level adds its final score only after the
+  // level-over handlers have run (the multiplier is read after the win).
+  const std::string path = reportPath_;
+  const int levelsToRun = levelsToRun_;
+  world().RunAtEndOfFrame([line = std::move(line), score, path, levelsToRun]() mutable {
+    line["total"] = score ? score->totalScore : engine::Prefs::GetInt(building::ScoreManager::kTotalScoreKey, 0);
+    RunTally& tally = Tally();
+    if (!path.empty()) {
+      std::ofstream file(path, std::ios::app);
+      file << line.dump() << '\n';
+      if (!file) engine::Log("RunReport: could not append to the report file '" + path + "'");
+    }
+    ++tally.finishedLevels;
+    if (levelsToRun > 0 && tally.finishedLevels >= levelsToRun)
+      if (engine::Application* application = engine::Application::Current()) application->Quit(0);
+  });
 }
 
 }  // namespace flow

@@ -2,8 +2,11 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/shader.h"
 #include "runner/character_logic.h"
+#include "runner/clipping_plane.h"
 #include "runner/item_properties.h"
+#include "runner/new_behaviour_script.h"
 #include "runner/trigger_data.h"
 
 namespace runner {
@@ -32,6 +35,22 @@ void RegisterRunnerTypes(engine::TypeRegistry& registry) {
   registry.Register<TriggerData>("TriggerData")
       .Field("useCharacterValue", &TriggerData::useCharacterValue)
       .Field("force", &TriggerData::force);
+
+  // The model's clip plane and the portion-shader setup.
+  registry.Register<ClippingPlane>("ClippingPlane")
+      .Field("clippingShader", &ClippingPlane::clippingShader)
+      .Field("target", &ClippingPlane::target)
+      .Field("planeActive", &ClippingPlane::planeActive)
+      .Field("secondLegStarted", &ClippingPlane::secondLegStarted)
+      .Field("updateConstantly", &ClippingPlane::updateConstantly)
+      .Method("ActivatePlane", &ClippingPlane::ActivatePlane)
+      .Method("DeActivatePlane", &ClippingPlane::DeActivatePlane)
+      .Method("SetSecondLegStarted", &ClippingPlane::SetSecondLegStarted);
+  registry.Register<NewBehaviourScript>("NewBehaviourScript")
+      .Field("target", &NewBehaviourScript::target)
+      .Field("originPlane", &NewBehaviourScript::originPlane)
+      .Field("halfDist", &NewBehaviourScript::halfDist)
+      .Field("s", &NewBehaviourScript::s);
 }
 
 }  // namespace runner

@@ -37,12 +37,14 @@ int TruncatedToInt(float value) {
   return static_cast<int>(value);
 }
 
-engine::Transform* FindDescendant(engine::Transform& root, const std::string& name) {
-  for (std::size_t i = 0; i < root.childCount(); ++i) {
-    engine::Transform* child = root.GetChild(i);
-    if (child->gameObject().name() == name) return child;
-    if (engine::Transform* below = FindDescendant(*child, name)) return below;
-  }
+// The first active object named `name` at or below `root` that is not on its way out (a level
+// replaced in this frame is destroyed only at the end of it).
+engine::Transform* FindLive(engine::Transform& root, const std::string& name) {
+  engine::GameObject& object = root.gameObject();
+  if (object.destroyRequested() || !object.activeInHierarchy()) return nullptr;
+  if (object.name() == name) return &root;
+  for (std::size_t i = 0; i < root.childCount(); ++i)
+    if (engine::Transform* found = FindLive(*root.GetChild(i), name)) return found;
   return nullptr;
 }
 
@@ -111,10 +113,10 @@ void MultiplierGenerator::OnLevelStart() {
 void MultiplierGenerator::PlaceAtLevelMarker() {
   engine::Transform* marker = nullptr;
   if (gameManager && gameManager->currentLevelTransform)
-    marker = FindDescendant(gameManager->currentLevelTransform->transform(), zoneMarkerName);
-  if (!marker) {
-    engine::GameObject* found = world().Find(zoneMarkerName);
-    if (found) marker = &found->transform();
+    marker = FindLive(gameManager->currentLevelTransform->transform(), zoneMarkerName);
+  for (engine::GameObject* root : world().RootObjects()) {
+    if (marker) break;
+    marker = FindLive(root->transform(), zoneMarkerName);
   }
   if (marker) {
     distance = marker->position().z;

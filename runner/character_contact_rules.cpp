@@ -10,7 +10,6 @@
 
 #include "building/build_manager.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
@@ -43,13 +42,7 @@ constexpr float kGemFlightSeconds = 0.6f;
 // A frontal hit: the touched surface faces back along -z, towards the oncoming runner.
 constexpr float kFrontalNormalZ = -0.5f;
 
-}  // namespace
-
-void ResetContactRules(CharacterLogic& runner) { runner.count = 0; }
-
-// Shared rows of the two enter handlers. Each returns after its effects; none reads the handler.
-namespace {
-
+// The rows the two enter handlers share, and the effects several rows have in common.
 struct Rules {
   CharacterLogic& runner;
   building::BuildManager& builder;
@@ -148,6 +141,8 @@ void FlyGem(CharacterLogic& runner, engine::GameObject& gem) {
 }
 
 }  // namespace
+
+void ResetContactRules(CharacterLogic& runner) { runner.count = 0; }
 
 void CharacterLogic::OnTriggerEnter(engine::Collider& other) {
   TakeSoundFromInstance(*this);

@@ -279,8 +279,17 @@ TEST_F(MultiplierGeneratorTest, TheZoneStartsWhereTheLevelsTrackEnds) {
   marker->transform().SetPosition({0.0f, 0.0f, 310.0f});
   EXPECT_EQ(OfKind(Generate(), "unit")[0]->transform().position().z, 310.0f);
 
-  world->DestroyImmediate(marker);
-  EXPECT_EQ(OfKind(Generate(), "unit")[0]->transform().position().z, 310.0f);
+  // The next level is placed elsewhere (not under the controller's holder) while the previous one
+  // is still being removed: the zone follows the new one.
+  gm->currentLevelTransform = nullptr;
+  world->Destroy(level);
+  GameObject* next = world->CreateObject("Level 2");
+  world->CreateObject("MultiplierStart", &next->transform())->transform().SetPosition({0.0f, 0.0f, 205.0f});
+  EXPECT_EQ(OfKind(Generate(), "unit")[0]->transform().position().z, 205.0f);
+
+  world->Frame();
+  world->DestroyImmediate(next);
+  EXPECT_EQ(OfKind(Generate(), "unit")[0]->transform().position().z, 205.0f);
   EXPECT_TRUE(log.Contains("the level has no \"MultiplierStart\""));
 }
 

@@ -383,4 +383,63 @@ TEST(MultiplierScene, ThePrefabsGiveLabelsTheEndOfLevelRayCanRead) {
   EXPECT_EQ(tuning::Tweak::Instance->ifValueList[0], 4.0f);
 }
 
+// Walks a character controller straight along +z and writes down the contacts the runner's rules
+// would react to.
+class Walker : public engine::Component {
+ public:
+  std::vector<std::string> contacts;
+  engine::CharacterController* controller = nullptr;
+
+  void Awake() override { controller = GetComponent<engine::CharacterController>(); }
+  void Update() override { controller->Move({0.0f, -4.0f * world().time().deltaTime, 8.0f * world().time().deltaTime}); }
+  void OnTriggerEnter(engine::Collider& other) override { Note("enter " + other.gameObject().tag()); }
+  void OnControllerColliderHit(const engine::ControllerColliderHit& hit) override {
+    const std::string& tag = hit.collider->gameObject().tag();
+    if (tag == "Obstacle" && hit.normal.z < -0.5f) Note("frontal Obstacle");
+    if (tag == "LastMul") Note("hit LastMul");
+  }
+  void Note(const std::string& contact) {
+    if (std::find(contacts.begin(), contacts.end(), contact) == contacts.end()) contacts.push_back(contact);
+  }
+};
+
+TEST(MultiplierScene, ARunnerThroughThePassageReachesTheEndUnitAndOneBesideItHitsTheObstacle) {
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    flowtest::RegisterAllTypes();
+    engine::TypeRegistry::Global().Register<Walker>("Walker");
+  }
+  struct LaneCase {
+    float x;
+    std::vector<std::string> contacts;
+  };
+  const LaneCase cases[] = {
+      // The finale's lava volume begins just before the first unit.
+      {0.0f, {"enter LastLava", "enter FirstMul", "hit LastMul"}},
+      {2.0f, {"enter LastLava", "enter FirstMul", "frontal Obstacle"}},
+      {-2.0f, {"enter LastLava", "enter FirstMul", "frontal Obstacle"}},
+  };
+  for (const LaneCase& c : cases) {
+    SCOPED_TRACE(c.x);
+    flowtest::TemporarySaveData saveData;
+    engine::RecordingAnalytics analytics;
+    engine::World world;
+    world.SetFixedFrameTime(1.0f / 60.0f);
+    world.GetSystem<engine::RenderSystem>().SetHeadlessScreenSize({540, 960});
+    engine::SceneManager& scenes = world.GetSystem<engine::SceneManager>();
+    scenes.SetBuildList({"scenes/multiplier_test.json"});
+    scenes.LoadSceneNow(0);
+    world.Frame();
+    GameObject* body = world.CreateObject("Walker");
+    body->transform().SetPosition({c.x, 1.1f, 57.0f});
+    body->AddComponent<engine::CharacterController>();
+    auto* walker = body->AddComponent<Walker>();
+    // 40 units at 8 per second: over the end unit (z 89 to 93) when nothing stops it. Level 1's gap
+    // obstacle leaves a passage from x -1.75 to 1.75 at z 61.
+    flowtest::RunFor(world, 5.0f);
+    EXPECT_EQ(walker->contacts, c.contacts);
+  }
+}
+
 }  // namespace

@@ -16,6 +16,9 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
 #include "engine/services/analytics.h"
 #include "engine/services/vibration.h"
 #include "flow/game_manager.h"
@@ -27,6 +30,7 @@
 #include "runner/item_properties.h"
 #include "runner/neighbour_push.h"
 #include "runner/trigger_data.h"
+#include "slicing/mouse_slice.h"
 #include "tests/flow/flow_fixture.h"
 
 namespace {
@@ -75,11 +79,18 @@ class ContactRulesTest : public ::testing::Test {
     audio->vibrate = true;
 
     engine::World::LifecycleBatch batch(*world);
+    // The level is under way: the controller never raises a level start here, so the runner and
+    // the builder stay as each test sets them.
     gm = world->CreateObject("GameManager")->AddComponent<flow::GameManager>();
+    gm->SetEnabled(false);
+    engine::GameObject* pieces = world->CreateObject("SlicedPieces");
+    world->CreateObject("MouseSlice")->AddComponent<slicing::MouseSlice>()->ObjectContainer = pieces;
     builder = world->CreateObject("BuildManager")->AddComponent<RecordingBuildManager>();
     follow = cameraObject->AddComponent<presentation::CameraFollow>();
     plane = world->CreateObject("ClipPlane")->AddComponent<runner::ClippingPlane>();
     runnerObject = world->CreateObject("Runner");
+    runnerObject->transform().SetPosition({0.0f, 1.0f, -20.0f});  // clear of the items it is told about
+    runnerObject->AddComponent<engine::CharacterController>();
     logic = runnerObject->AddComponent<CharacterLogic>();
     logic->gameManager = gm;
     logic->buildManager = builder;
@@ -95,12 +106,16 @@ class ContactRulesTest : public ::testing::Test {
     follow->followTarget = true;
   }
 
+  // A track object as the level templates make them: a cube with a kinematic body and a box.
   engine::Collider& Item(const std::string& tag, glm::vec3 position = {0.0f, 0.5f, 5.0f},
                          engine::Transform* parent = nullptr) {
     engine::GameObject* object = world->CreateObject(tag + " item");
     object->SetTag(tag);
     if (parent) object->transform().SetParent(parent, false);
     object->transform().SetPosition(position);
+    object->AddComponent<engine::MeshFilter>()->sharedMesh.asset = engine::CreateCubeMesh();
+    object->AddComponent<engine::MeshRenderer>();
+    object->AddComponent<engine::Rigidbody>()->isKinematic = true;
     return *object->AddComponent<engine::BoxCollider>();
   }
 
@@ -295,7 +310,7 @@ TEST_F(ContactRulesTest, OnlyAFrontalObstacleHitEndsTheRunAndItWinsOnlyAfterAPas
   };
   for (const WallCase& c : cases) {
     SCOPED_TRACE(c.name);
-    gm->OnLevelStarted();
+    gm->gameOver = gm->gameWon = gm->gameLost = false;
     StartRunning();
     builder->buildCompleted = c.completed;
     logic->passedCompletionCheckUp = c.passedCheck;

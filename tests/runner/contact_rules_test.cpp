@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -417,6 +418,19 @@ TEST_F(ContactRulesTest, TheTallyStartsAgainAtEachLevelSoEarlierBuildsCannotBePa
   logic->OnTriggerEnter(Item("CollectableBuild"));
   logic->OnTriggerEnter(Item("CollectableDestroy"));
   EXPECT_EQ(logic->count, 0);
+}
+
+TEST_F(ContactRulesTest, AMissingCollaboratorIsNamedInsteadOfTouched) {
+  StartRunning();
+  logic->cameraFollow = nullptr;
+  try {
+    logic->OnTriggerEnter(Item("FallBottom"));
+    ADD_FAILURE() << "no error";
+  } catch (const std::logic_error& error) {
+    EXPECT_NE(std::string(error.what()).find("no CameraFollow"), std::string::npos) << error.what();
+  }
+  logic->buildManager = nullptr;
+  EXPECT_THROW(logic->OnTriggerExit(Item("Lava")), std::logic_error);
 }
 
 // Neighbour pushes of multi-item groups, on a parent holding the touched item and its neighbours.

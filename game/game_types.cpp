@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "building/building_types.h"
+#include "building/multiplier_types.h"
 #include "flow/flow_types.h"
 #include "presentation/presentation_types.h"
 #include "runner/runner_types.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   flow::RegisterFlowTypes(registry);
   runner::RegisterRunnerTypes(registry);
   building::RegisterBuildingTypes(registry);
+  building::RegisterMultiplierTypes(registry);
 }
 
 }  // namespace game

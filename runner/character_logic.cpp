@@ -1,5 +1,7 @@
 #include "runner/character_logic.h"
 
+#include "runner/character_contact_rules.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -173,6 +175,8 @@ void CharacterLogic::SetInitialRotation() { transform().SetLocalEulerAngles(init
 void CharacterLogic::OnLevelStart() {
   ShowPlate(false);
   passedCompletionCheckUp = false;
+  // Each level's tally counts only its own pieces.
+  ResetContactRules(*this);
   moveSideWays = true;
   moving = false;
   StopAllRoutines();

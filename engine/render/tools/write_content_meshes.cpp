@@ -2,6 +2,7 @@
 // files in the repository can be remade from code: `render_write_content_meshes <content dir>`.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -112,6 +113,16 @@ int main(int argc, char** argv) {
     engine::SaveGltfMesh(*engine::CreateCylinderMesh(), folder + "cylinder.gltf");
     engine::SaveGltfMesh(*engine::CreateSphereMesh(), folder + "sphere.gltf");
     engine::SaveGltfMesh(*engine::CreatePlaneMesh(), folder + "plane.gltf");
+    // Unit cubes whose origin is an edge, so an x scale fills that fraction from the edge: the
+    // obstacle halves (origin at the outer x edge, bottom and front) and the platform slab (origin
+    // at the top of the front face).
+    for (const auto& [name, offset] : {std::pair{"cube_edge_right.gltf", glm::vec3(-0.5f, 0.5f, 0.5f)},
+                                       std::pair{"cube_edge_left.gltf", glm::vec3(0.5f, 0.5f, 0.5f)},
+                                       std::pair{"cube_slab.gltf", glm::vec3(0.0f, -0.5f, 0.5f)}}) {
+      Mesh edge(name);
+      AppendMesh(edge, *engine::CreateCubeMesh(), At(offset));
+      engine::SaveGltfMesh(edge, folder + name);
+    }
     engine::SaveGltfMesh(Robot(), folder + "robot.gltf");
     engine::SaveGltfMesh(Snowman(), folder + "snowman.gltf");
     engine::SaveGltfMesh(Runner(), folder + "runner.gltf");

@@ -1,7 +1,13 @@
 #include "runner/runner_types.h"
 
 #include "engine/core/type_registry.h"
+#include "engine/render/material.h"
 #include "runner/character_logic.h"
+#include "runner/move_forards.h"
+#include "runner/rollable_generator.h"
+#include "runner/rollable_objects.h"
+#include "runner/roller_auto_player.h"
+#include "runner/roller_report.h"
 
 namespace runner {
 
@@ -20,6 +26,28 @@ void RegisterRunnerTypes(engine::TypeRegistry& registry) {
       .Method("RotateCharacter", &CharacterLogic::RotateCharacter)
       .Method("SetInitialRotation", &CharacterLogic::SetInitialRotation)
       .RoutineMethod("AttainSpeed", &CharacterLogic::AttainSpeed);
+
+  // The roller variant.
+  registry.Register<MoveForards>("MoveForards")
+      .Field("playerSpeed", &MoveForards::playerSpeed)
+      .Field("swipeSpeed", &MoveForards::swipeSpeed)
+      .Field("path", &MoveForards::path)
+      .Field("blade", &MoveForards::blade)
+      .Field("rollableMat", &MoveForards::rollableMat)
+      .Field("pieceImpulse", &MoveForards::pieceImpulse);
+  registry.Register<RollableGenerator>("RollableGenerator")
+      .Field("rollableTemplate", &RollableGenerator::rollableTemplate)
+      .Field("gap", &RollableGenerator::gap)
+      .Field("count", &RollableGenerator::count);
+  registry.Register<RollableObjects>("RollableObjects")
+      .Field("push", &RollableObjects::push)
+      .Field("force", &RollableObjects::force);
+  registry.Register<RollerReport>("RollerReport").Field("runner", &RollerReport::runner);
+  registry.Register<RollerAutoPlayer>("RollerAutoPlayer")
+      .Field("runner", &RollerAutoPlayer::runner)
+      .Field("weaveWidth", &RollerAutoPlayer::weaveWidth)
+      .Field("weavePeriod", &RollerAutoPlayer::weavePeriod)
+      .Field("maxMouseX", &RollerAutoPlayer::maxMouseX);
 }
 
 }  // namespace runner

@@ -2,11 +2,17 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/material.h"
 #include "engine/render/shader.h"
 #include "runner/character_logic.h"
 #include "runner/clipping_plane.h"
 #include "runner/item_properties.h"
+#include "runner/move_forards.h"
 #include "runner/new_behaviour_script.h"
+#include "runner/rollable_generator.h"
+#include "runner/rollable_objects.h"
+#include "runner/roller_auto_player.h"
+#include "runner/roller_report.h"
 #include "runner/trigger_data.h"
 
 namespace runner {
@@ -51,6 +57,28 @@ void RegisterRunnerTypes(engine::TypeRegistry& registry) {
       .Field("originPlane", &NewBehaviourScript::originPlane)
       .Field("halfDist", &NewBehaviourScript::halfDist)
       .Field("s", &NewBehaviourScript::s);
+
+  // The roller variant.
+  registry.Register<MoveForards>("MoveForards")
+      .Field("playerSpeed", &MoveForards::playerSpeed)
+      .Field("swipeSpeed", &MoveForards::swipeSpeed)
+      .Field("path", &MoveForards::path)
+      .Field("blade", &MoveForards::blade)
+      .Field("rollableMat", &MoveForards::rollableMat)
+      .Field("pieceImpulse", &MoveForards::pieceImpulse);
+  registry.Register<RollableGenerator>("RollableGenerator")
+      .Field("rollableTemplate", &RollableGenerator::rollableTemplate)
+      .Field("gap", &RollableGenerator::gap)
+      .Field("count", &RollableGenerator::count);
+  registry.Register<RollableObjects>("RollableObjects")
+      .Field("push", &RollableObjects::push)
+      .Field("force", &RollableObjects::force);
+  registry.Register<RollerReport>("RollerReport").Field("runner", &RollerReport::runner);
+  registry.Register<RollerAutoPlayer>("RollerAutoPlayer")
+      .Field("runner", &RollerAutoPlayer::runner)
+      .Field("weaveWidth", &RollerAutoPlayer::weaveWidth)
+      .Field("weavePeriod", &RollerAutoPlayer::weavePeriod)
+      .Field("maxMouseX", &RollerAutoPlayer::maxMouseX);
 }
 
 }  // namespace runner

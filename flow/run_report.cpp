@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "flow/ball_sort_tally.h"
 #include "flow/game_manager.h"
 
 namespace flow {
@@ -52,6 +53,7 @@ void RunReport::Awake() {
     modeName_ = engine::GameModeName(options.mode);
     levelsToRun_ = options.levels.value_or(0);
   }
+  if (!mode.empty()) modeName_ = mode;
   RunTally& tally = Tally();
   if (!reportPath_.empty() && tally.openedPath != reportPath_) {
     std::ofstream file(reportPath_, std::ios::trunc);
@@ -107,7 +109,13 @@ void RunReport::OnLevelOver(bool won) {
       {"cpu_ms_p99", Rounded(Percentile(frameMilliseconds_, 0.99))},
       {"cpu_ms_max", Rounded(maximum)},
       {"pieces_alive_max", nullptr},
+      {"balls_total", nullptr},
+      {"balls_sorted", nullptr},
   };
+  if (const auto* balls = world().FindObjectOfType<BallSortTally>()) {
+    line["balls_total"] = balls->ballsTotal();
+    line["balls_sorted"] = balls->ballsSorted();
+  }
   const std::string text = line.dump();
 
   RunTally& tally = Tally();

@@ -1,5 +1,6 @@
 #include "game/game_types.h"
 
+#include "ballsort/ballsort_types.h"
 #include "flow/flow_types.h"
 #include "presentation/presentation_types.h"
 #include "runner/runner_types.h"
@@ -14,6 +15,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   slicing::RegisterSlicingTypes(registry);
   flow::RegisterFlowTypes(registry);
   runner::RegisterRunnerTypes(registry);
+  ballsort::RegisterBallSortTypes(registry);
 }
 
 }  // namespace game

@@ -59,7 +59,9 @@ class BallSortScene {
   explicit BallSortScene(std::vector<ballsort::LevelInfo> records = {}) {
     flowtest::RegisterAllTypes();
     world.SetFixedFrameTime(1.0f / 60.0f);
-    world.GetSystem<engine::AudioSystem>().UseBackend(std::make_unique<engine::RecordingAudioBackend>());
+    auto backend = std::make_unique<engine::RecordingAudioBackend>();
+    sound = backend.get();
+    world.GetSystem<engine::AudioSystem>().UseBackend(std::move(backend));
     world.GetSystem<engine::RenderSystem>().SetHeadlessScreenSize(glm::ivec2(kScreen));
     auto provider = std::make_unique<engine::ScriptedInputProvider>();
     finger = provider.get();
@@ -115,6 +117,19 @@ class BallSortScene {
   engine::RecordingVibration vibration;
   engine::World world;
   engine::ScriptedInputProvider* finger = nullptr;
+  engine::RecordingAudioBackend* sound = nullptr;
+
+  // Game-finished reports so far: one per failure or win the controller heard.
+  int FinishedReports() const {
+    int count = 0;
+    for (const engine::AnalyticsReport& report : analytics.reports()) count += report.kind == engine::AnalyticsReport::Kind::GameFinished;
+    return count;
+  }
+  int Plays(const std::string& clipFragment) const {
+    int count = 0;
+    for (const auto& play : sound->plays) count += play.clipName.find(clipFragment) != std::string::npos;
+    return count;
+  }
 };
 
 // Thirteen records: the fewest a level file may hold. `first` replace the leading ones.

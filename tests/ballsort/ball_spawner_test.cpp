@@ -195,15 +195,25 @@ TEST(BallSpawner, APushCountsDownAndSendsTheBodyUnderPhysicsToItsSide) {
 }
 
 TEST(BallSpawner, SortingEveryBallWinsHalfASecondAfterTheLastPush) {
-  BallSortScene scene(Records({Record(6, false, 1, 1)}));
-  scene.StartLevel(1);
-  for (int i = 0; i < 6; ++i) scene.TapCorrectly();
-  EXPECT_EQ(scene.gm().scoreText->text, "COMPLETED");
-  EXPECT_FALSE(scene.gm().gameWon);
-  scene.RunFor(0.5f);
-  EXPECT_TRUE(scene.gm().gameWon);
-  EXPECT_EQ(scene.gm().currentLevel, 2);
-  EXPECT_EQ(scene.spawner().ballsSorted(), 6);
+  // A moving line, and a stationary one whose front ball is pushed ever further back.
+  for (const ballsort::LevelInfo& record : {Record(6, false, 1, 1), Record(10, true, 1, 1)}) {
+    SCOPED_TRACE(record.stationary ? "stationary" : "moving");
+    BallSortScene scene(Records({record}));
+    scene.StartLevel(1);
+    std::vector<engine::Handle<engine::GameObject>> bodies;
+    for (const engine::ObjectRef& ball : scene.spawner().movingBalls) bodies.push_back(&ball->transform().GetChild(0)->gameObject());
+    for (int i = 0; i < record.ballCount; ++i) scene.TapCorrectly();
+    EXPECT_EQ(scene.gm().scoreText->text, "COMPLETED");
+    EXPECT_FALSE(scene.gm().gameWon);
+    scene.RunFor(0.5f);
+    EXPECT_TRUE(scene.gm().gameWon);
+    EXPECT_EQ(scene.gm().currentLevel, 2);
+    EXPECT_EQ(scene.spawner().ballsSorted(), record.ballCount);
+    scene.RunFor(1.0f);
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+      EXPECT_LT(bodies[i]->transform().position().y, -0.8f)
+          << "ball " << i << " at x " << bodies[i]->transform().position().x << ": every ball lands in a pool";
+  }
 }
 
 TEST(BallSpawner, NoWinAfterAnEarlierWrongPush) {

@@ -105,6 +105,19 @@ TEST(BallSortScene, ASceneNamingABrokenLevelFileIsRefusedNamingTheSceneAndTheLev
   std::filesystem::remove_all(folder);
 }
 
+TEST(BallSortScene, PausingStoresTheModesOwnCounterAndTheSceneResumesThere) {
+  BallSortScene scene;
+  scene.StartLevel(7);
+  scene.world.NotifyPause(true);
+  EXPECT_EQ(engine::Prefs::GetInt("BallSortLevel", 0), 7);
+  EXPECT_EQ(engine::Prefs::GetInt(flow::GameManager::kLevelKey, 0), 0) << "the runner's counter is left alone";
+  scene.saveData.Reopen();  // as the next run of the program would
+  scene.world.GetSystem<engine::SceneManager>().LoadSceneNow(flow::kBallSortSceneIndex);
+  scene.world.Frame();
+  EXPECT_EQ(scene.gm().levelText->text, "LEVEL 7");
+  EXPECT_EQ(scene.spawner().index, 7);
+}
+
 TEST(BallSortScene, GameModesMapToTheirScenes) {
   EXPECT_EQ(flow::SceneIndexOfMode("runner", 3), 1);
   EXPECT_EQ(flow::SceneIndexOfMode("ballsort", 3), 2);

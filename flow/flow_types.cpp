@@ -7,6 +7,7 @@
 #include "flow/level_setter.h"
 #include "flow/load_game.h"
 #include "flow/load_main_scene.h"
+#include "flow/mode_switch.h"
 #include "flow/run_report.h"
 #include "runner/character_logic.h"
 #include "runner/clipping_plane.h"
@@ -15,6 +16,7 @@ namespace flow {
 
 void RegisterFlowTypes(engine::TypeRegistry& registry) {
   registry.Register<GameManager>("GameManager")
+      .Field("levelKey", &GameManager::levelKey)
       .Field("currentLevel", &GameManager::currentLevel)
       .Field("started", &GameManager::started)
       .Field("gameOver", &GameManager::gameOver)
@@ -63,7 +65,8 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
       .Field("gameManager", &DeveloperMenu::gameManager)
       .Method("ToggleMenu", &DeveloperMenu::ToggleMenu)
       .Method("FailLevel", &DeveloperMenu::FailLevel);
-  registry.Register<RunReport>("RunReport").Field("gameManager", &RunReport::gameManager);
+  registry.Register<RunReport>("RunReport").Field("gameManager", &RunReport::gameManager).Field("mode", &RunReport::mode);
+  registry.Register<ModeSwitch>("ModeSwitch").Field("mode", &ModeSwitch::mode).Method("Switch", &ModeSwitch::Switch);
   registry.Register<AutoPlayer>("AutoPlayer")
       .Field("gameManager", &AutoPlayer::gameManager)
       .Field("devButton", &AutoPlayer::devButton)

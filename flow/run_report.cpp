@@ -13,6 +13,7 @@
 #include "engine/prefs/prefs.h"
 #include "building/build_manager.h"
 #include "building/score_manager.h"
+#include "flow/ball_sort_tally.h"
 #include "flow/game_manager.h"
 #include "presentation/destroy_off_camera.h"
 
@@ -55,6 +56,7 @@ void RunReport::Awake() {
     modeName_ = engine::GameModeName(options.mode);
     levelsToRun_ = options.levels.value_or(0);
   }
+  if (!mode.empty()) modeName_ = mode;
   RunTally& tally = Tally();
   if (!reportPath_.empty() && tally.openedPath != reportPath_) {
     std::ofstream file(reportPath_, std::ios::trunc);
@@ -116,7 +118,13 @@ void RunReport::OnLevelOver(bool won) {
       {"cpu_ms_p99", Rounded(Percentile(frameMilliseconds_, 0.99))},
       {"cpu_ms_max", Rounded(maximum)},
       {"pieces_alive_max", piecesAliveMax_},
+      {"balls_total", nullptr},
+      {"balls_sorted", nullptr},
   };
+  if (const auto* balls = world().FindObjectOfType<BallSortTally>()) {
+    line["balls_total"] = balls->ballsTotal();
+    line["balls_sorted"] = balls->ballsSorted();
+  }
   if (const building::BuildManager* builder = world().FindObjectOfType<building::BuildManager>()) {
     line["pieces_built"] = builder->piecesBuilt;
     line["pieces_lost"] = builder->piecesLost;

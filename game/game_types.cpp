@@ -1,5 +1,6 @@
 #include "game/game_types.h"
 
+#include "ballsort/ballsort_types.h"
 #include "building/building_types.h"
 #include "building/multiplier_types.h"
 #include "flow/flow_types.h"
@@ -18,6 +19,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   runner::RegisterRunnerTypes(registry);
   building::RegisterBuildingTypes(registry);
   building::RegisterMultiplierTypes(registry);
+  ballsort::RegisterBallSortTypes(registry);
 }
 
 }  // namespace game

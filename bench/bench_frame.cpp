@@ -1,10 +1,14 @@
 // Frame cost of the engine core with a level-sized population: 300 loose pieces with an Update,
 // a handful of services with routines and delayed calls, and the copy/destroy churn of cutting
 // (one piece copied and one destroyed per frame). No physics or rendering: those have their own
-// benchmarks.
+// benchmarks. A second case plays the runner through a row of items, cutting each, and reports
+// the processor time per frame and of the worst frame with a cut.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
+#include "bench_runner_row.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 
@@ -71,6 +75,33 @@ void BM_FindByTag(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(world.FindGameObjectsWithTag("Sliceable"));
 }
 BENCHMARK(BM_FindByTag)->Unit(benchmark::kMicrosecond);
+
+// One iteration is one whole run through the row; the counters are the worst over the iterations.
+void BM_RunnerThroughRow(benchmark::State& state) {
+  benchrunner::RowFigures worst;
+  for (auto _ : state) {
+    const benchrunner::RowFigures run = benchrunner::PlayRow(static_cast<int>(state.range(0)));
+    worst.p50Ms = std::max(worst.p50Ms, run.p50Ms);
+    worst.p99Ms = std::max(worst.p99Ms, run.p99Ms);
+    worst.maxMs = std::max(worst.maxMs, run.maxMs);
+    if (run.worstCutFrameMs > worst.worstCutFrameMs) {
+      worst.worstCutFrameMs = run.worstCutFrameMs;
+      worst.piecesAliveAtWorstCut = run.piecesAliveAtWorstCut;
+    }
+    worst.cutFrames = run.cutFrames;
+    worst.frames = run.frames;
+    worst.piecesAliveMax = std::max(worst.piecesAliveMax, run.piecesAliveMax);
+  }
+  state.counters["frame_ms_p50"] = worst.p50Ms;
+  state.counters["frame_ms_p99"] = worst.p99Ms;
+  state.counters["frame_ms_max"] = worst.maxMs;
+  state.counters["cut_frame_ms_max"] = worst.worstCutFrameMs;
+  state.counters["cut_frames"] = worst.cutFrames;
+  state.counters["frames"] = worst.frames;
+  state.counters["pieces_alive_max"] = worst.piecesAliveMax;
+  state.counters["pieces_alive_at_worst_cut"] = worst.piecesAliveAtWorstCut;
+}
+BENCHMARK(BM_RunnerThroughRow)->Arg(20)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
+#include "engine/core/transform.h"
 
 namespace engine {
 class Image;
@@ -75,6 +76,11 @@ class BuildManager : public engine::Component {
   bool firstLiftDone = false;
   engine::ObjectRef effectParent;
   bool building = false;               // written by the contact rules; not read here
+  bool set = false;                    // the tuning slots are registered
+
+  // Tallies of the current level (run reports): pieces added to and taken from the model.
+  int piecesBuilt = 0;
+  int piecesLost = 0;
 
   // The second leg and the finale.
   float stackUpHeight = 0.5f;
@@ -96,6 +102,11 @@ class BuildManager : public engine::Component {
   engine::Handle<ScoreManager> sm;
   engine::Handle<runner::CharacterLogic> characterLogic;
 
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
   void BuildOnce();
   void DestroyOnce();
   engine::Routine Build();
@@ -112,6 +123,20 @@ class BuildManager : public engine::Component {
   engine::Routine LastLavaEating();
   void EatRemaining();
   void CalculateMultiplier();
+
+  // The template's name of the level's model ("Robot" for the copy "Robot(Clone)"), or "".
+  std::string FigureName() const;
+
+ private:
+  void FirstLift();
+  void ModelStack();
+  void ModelDestroy();
+  void CreateEffect();
+  void GoUpEffect(bool up);
+  void SecondLegStackUp();
+  void SecondLegStackDown();
+  void RaiseModel(float height);
+  engine::Transform* PoleParent() const;  // the parent of `pole` at the time of the call
 };
 
 }  // namespace building

@@ -33,7 +33,7 @@ constexpr glm::vec3 kConfettiViewportPoints[GameManager::kConfettiCount] = {
 }  // namespace
 
 void GameManager::Awake() {
-  const int stored = engine::Prefs::GetInt(kLevelKey, 0);
+  const int stored = engine::Prefs::GetInt(levelKey, 0);
   currentLevel = stored == 0 ? 1 : stored;
 
   // A scene without these cannot show the end of a level; say which ones are missing, once.
@@ -62,7 +62,7 @@ void GameManager::Start() {
 
 void GameManager::OnApplicationPause(bool paused) {
   (void)paused;  // pausing and resuming both keep the counter
-  engine::Prefs::SetInt(kLevelKey, currentLevel);
+  engine::Prefs::SetInt(levelKey, currentLevel);
 }
 
 void GameManager::OnLevelStarted() {

@@ -12,7 +12,9 @@
 // and starts the first level. "StartGameDelay" (0.5 s after a level start) and "EnableNextButton"
 // (1.5 s after a win) are delayed calls by name; "PlayConfetti" is a routine registered by name
 // so the camera can start it. The counter is written to the stored setting "CurrentLevel" only
-// when the app is paused or resumed (a normal quit counts as a pause).
+// when the app is paused or resumed (a normal quit counts as a pause), under `levelKey`: the
+// runner's scene keeps "CurrentLevel", another mode's scene names a key of its own so the modes
+// keep separate progress.
 
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@ class GameManager : public engine::Component {
   static constexpr const char* kLevelKey = "CurrentLevel";
   static constexpr int kConfettiCount = 4;
 
+  std::string levelKey = kLevelKey;  // stored setting of the counter, set in the scene
   int currentLevel = 1;  // counted from 1
   bool started = false;  // player input is accepted
   bool gameOver = false;

@@ -2,10 +2,11 @@
 
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
+#include "flow/load_main_scene.h"
 
 namespace flow {
 
-void LoadGame::Start() { StartRoutine("LoadNextScene", LoadNextScene(kPlaySceneIndex)); }
+void LoadGame::Start() { StartRoutine("LoadNextScene", LoadNextScene(RequestedPlaySceneIndex(world()))); }
 
 engine::Routine LoadGame::LoadNextScene(int buildIndex) {
   co_await engine::WaitSeconds(1.0f);

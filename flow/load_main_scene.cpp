@@ -1,10 +1,32 @@
 #include "flow/load_main_scene.h"
 
+#include <stdexcept>
+#include <string>
+
+#include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
+#include "game/game_options.h"
 
 namespace flow {
+
+int SceneIndexOfMode(std::string_view mode, int sceneCount) {
+  if (mode == "runner") return kRunnerSceneIndex;
+  if (mode == "ballsort") return kBallSortSceneIndex;
+  if (mode == "roller") {
+    if (sceneCount > kRollerSceneIndex) return kRollerSceneIndex;
+    engine::Log("No roller scene in the build list yet: playing the runner");
+    return kRunnerSceneIndex;
+  }
+  throw std::invalid_argument("Unknown game mode \"" + std::string(mode) + "\": runner, ballsort or roller");
+}
+
+int RequestedPlaySceneIndex(engine::World& world) {
+  const engine::Application* application = engine::Application::Current();
+  if (!application) return kRunnerSceneIndex;
+  return SceneIndexOfMode(game::GameModeName(game::Options().mode), world.GetSystem<engine::SceneManager>().sceneCount());
+}
 
 void LoadMainScene::Start() {
   LoadPlayScene();
@@ -13,7 +35,7 @@ void LoadMainScene::Start() {
 
 void LoadMainScene::LoadPlayScene() {
   engine::Log("Load scene invoked");
-  world().GetSystem<engine::SceneManager>().LoadScene(kPlaySceneIndex);
+  world().GetSystem<engine::SceneManager>().LoadScene(RequestedPlaySceneIndex(world()));
 }
 
 }  // namespace flow

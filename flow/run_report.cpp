@@ -11,8 +11,12 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "building/build_manager.h"
+#include "building/score_manager.h"
+#include "flow/ball_sort_tally.h"
 #include "flow/game_manager.h"
 #include "game/game_options.h"
+#include "presentation/destroy_off_camera.h"
 
 namespace flow {
 namespace {
@@ -54,19 +58,20 @@ void RunReport::Awake() {
     modeName_ = game::GameModeName(options.mode);
     levelsToRun_ = options.levels.value_or(0);
   }
+  if (!mode.empty()) modeName_ = mode;
   RunTally& tally = Tally();
   if (!reportPath_.empty() && tally.openedPath != reportPath_) {
     // A report left by an earlier run is replaced at once, so it is never read as this run's.
     tally.text.clear();
-    WriteReport(tally.text);
+    WriteReport(reportPath_, tally.text);
     tally.openedPath = reportPath_;
   }
 }
 
-bool RunReport::WriteReport(const std::string& text) const {
+bool RunReport::WriteReport(const std::string& path, const std::string& text) {
   try {
     // Whole or not at all: a full disk leaves the previous complete report, never a cut line.
-    engine::WriteFileAtomically(reportPath_, text);
+    engine::WriteFileAtomically(path, text);
     return true;
   } catch (const engine::FileWriteError& error) {
     // A run whose report is lost has failed: say why and end it with a non-zero code.
@@ -90,12 +95,18 @@ void RunReport::OnDisable() {
 
 void RunReport::Update() {
   ++levelFrames_;
+  // The last level's pieces are still there in the frame the next one starts (freed at its end).
+  if (world().time().frameCount != levelStartFrame_)
+    piecesAliveMax_ = std::max(piecesAliveMax_, presentation::DestroyOffCamera::aliveCount());
   if (const engine::Application* application = engine::Application::Current())
     frameMilliseconds_.push_back(application->lastFrameMilliseconds());
 }
 
 void RunReport::OnLevelStarted() {
   levelFrames_ = 0;
+  levelStartFrame_ = world().time().frameCount;
+  levelCuts_ = 0;
+  piecesAliveMax_ = 0;
   levelStartTime_ = world().time().time;
   frameMilliseconds_.clear();
 }
@@ -115,26 +126,44 @@ void RunReport::OnLevelOver(bool won) {
       {"pieces_built", nullptr},
       {"pieces_lost", nullptr},
       {"leg_pieces", nullptr},
-      {"cuts", nullptr},
+      {"cuts", levelCuts_},
       {"figure", nullptr},
       {"frames", levelFrames_},
       {"sim_seconds", Rounded(world().time().time - levelStartTime_)},
       {"cpu_ms_p50", Rounded(Percentile(frameMilliseconds_, 0.50))},
       {"cpu_ms_p99", Rounded(Percentile(frameMilliseconds_, 0.99))},
       {"cpu_ms_max", Rounded(maximum)},
-      {"pieces_alive_max", nullptr},
+      {"pieces_alive_max", piecesAliveMax_},
+      {"balls_total", nullptr},
+      {"balls_sorted", nullptr},
   };
-  const std::string text = line.dump();
-
-  RunTally& tally = Tally();
-  if (!reportPath_.empty()) {
-    tally.text += text;
-    tally.text += '\n';
-    if (!WriteReport(tally.text)) return;
+  if (const auto* balls = world().FindObjectOfType<BallSortTally>()) {
+    line["balls_total"] = balls->ballsTotal();
+    line["balls_sorted"] = balls->ballsSorted();
   }
-  ++tally.finishedLevels;
-  if (levelsToRun_ > 0 && tally.finishedLevels >= levelsToRun_)
-    if (engine::Application* application = engine::Application::Current()) application->Quit(0);
+  if (const building::BuildManager* builder = world().FindObjectOfType<building::BuildManager>()) {
+    line["pieces_built"] = builder->piecesBuilt;
+    line["pieces_lost"] = builder->piecesLost;
+    line["figure"] = builder->FigureName();
+  }
+  const engine::Handle<building::ScoreManager> score = building::ScoreManager::Instance;
+  if (score) line["score"] = score->score;
+  // The total is taken at the end of the frame: a won level adds its final score only after the
+  // level-over handlers have run (the multiplier is read after the win).
+  const std::string path = reportPath_;
+  const int levelsToRun = levelsToRun_;
+  world().RunAtEndOfFrame([line = std::move(line), score, path, levelsToRun]() mutable {
+    line["total"] = score ? score->totalScore : engine::Prefs::GetInt(building::ScoreManager::kTotalScoreKey, 0);
+    RunTally& tally = Tally();
+    if (!path.empty()) {
+      tally.text += line.dump();
+      tally.text += '\n';
+      if (!WriteReport(path, tally.text)) return;
+    }
+    ++tally.finishedLevels;
+    if (levelsToRun > 0 && tally.finishedLevels >= levelsToRun)
+      if (engine::Application* application = engine::Application::Current()) application->Quit(0);
+  });
 }
 
 }  // namespace flow

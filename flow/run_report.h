@@ -6,12 +6,15 @@
 //
 // A line holds: mode, level, won, remark ("" when won), score, multiplier, final, total,
 // pieces_built, pieces_lost, leg_pieces, cuts, figure, frames, sim_seconds, cpu_ms_p50,
-// cpu_ms_p99, cpu_ms_max, pieces_alive_max. Values that no part of the running game keeps are
-// null. frames, sim_seconds and the processor-time figures cover the level from its start to its
+// cpu_ms_p99, cpu_ms_max, pieces_alive_max, balls_total, balls_sorted. Values that no part of the
+// running game keeps are null. `cuts` counts the runner's cuts (CountCut), `pieces_alive_max` the
+// most loose pieces alive at once in a frame of the level, and the ball counts come from the
+// scene's BallSortTally, if any. frames, sim_seconds and the processor-time figures cover the level from its start to its
 // end. The file is emptied once per run, so a scene reload (Restart) keeps the earlier lines; it
 // is rewritten whole after every level through a temporary file, so it only ever holds complete
 // lines, and a write that fails ends the run with exit code 1.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,22 +28,29 @@ class GameManager;
 class RunReport : public engine::Component {
  public:
   engine::Handle<GameManager> gameManager;  // found by type when not set in the scene
+  std::string mode;  // the mode this scene plays, set in the scene; empty: the --mode option
 
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
 
+  // The runner cut an item (a mesh slice or a fake cut).
+  void CountCut() { ++levelCuts_; }
+
  private:
   void OnLevelStarted();
   void OnLevelOver(bool won);
   // False (and the run ends with code 1) when the file could not be written.
-  bool WriteReport(const std::string& text) const;
+  static bool WriteReport(const std::string& path, const std::string& text);
 
   std::string reportPath_;
   std::string modeName_ = "runner";
   int levelsToRun_ = 0;  // 0: no limit
   long long levelFrames_ = 0;
+  long long levelStartFrame_ = 0;
+  int levelCuts_ = 0;
+  std::size_t piecesAliveMax_ = 0;
   double levelStartTime_ = 0.0;
   std::vector<double> frameMilliseconds_;
 };

@@ -43,4 +43,16 @@ const GameOptions& Options();
 // Replaces them (the program at start; tests around a run) and returns the previous ones.
 GameOptions SetOptions(GameOptions options);
 
+// Sets the options for as long as it lives (a test's run), then puts the previous ones back.
+class ScopedGameOptions {
+ public:
+  explicit ScopedGameOptions(GameOptions options) : previous_(SetOptions(std::move(options))) {}
+  ~ScopedGameOptions() { SetOptions(std::move(previous_)); }
+  ScopedGameOptions(const ScopedGameOptions&) = delete;
+  ScopedGameOptions& operator=(const ScopedGameOptions&) = delete;
+
+ private:
+  GameOptions previous_;
+};
+
 }  // namespace game

@@ -1,5 +1,8 @@
 #include "game/game_types.h"
 
+#include "ballsort/ballsort_types.h"
+#include "building/building_types.h"
+#include "building/multiplier_types.h"
 #include "flow/flow_types.h"
 #include "presentation/presentation_types.h"
 #include "runner/runner_types.h"
@@ -14,6 +17,9 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   slicing::RegisterSlicingTypes(registry);
   flow::RegisterFlowTypes(registry);
   runner::RegisterRunnerTypes(registry);
+  building::RegisterBuildingTypes(registry);
+  building::RegisterMultiplierTypes(registry);
+  ballsort::RegisterBallSortTypes(registry);
 }
 
 }  // namespace game

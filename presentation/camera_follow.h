@@ -2,6 +2,14 @@
 // The game camera: follows the runner at a fixed offset with critically damped smoothing, turns to
 // the model and widens its view when a level ends, and starts the confetti after a win. At every
 // level start it snaps back to where it began.
+//
+// Following runs in LateUpdate, after the runner has moved: the camera heads for the runner's
+// position minus `offset` (world units) through critically damped smoothing of 0.1 s, with x and/or
+// y held at their start values under `freezeX` / `freezeY`; its rotation is left alone. The end
+// of a level turns the camera to the centre of the model's render box (`buildManager->target`)
+// and widens the field of view (degrees) to `zoomOutFov`, both over `camTransitTime` seconds with
+// an ease-out cubic; after a win the game controller's "PlayConfetti" routine starts when the
+// turn completes. Collaborators are found by type when enabled.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -49,6 +57,11 @@ class CameraFollow : public engine::Component {
   engine::Handle<building::BuildManager> buildManager;
   engine::Handle<flow::LevelSetter> levelSetter;
   engine::Handle<runner::CharacterLogic> characterLogic;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void LateUpdate() override;
 
   void OnLevelLoaded();
   void OnLevelOver(bool won);

@@ -28,6 +28,7 @@ class Transform;
 }  // namespace engine
 namespace flow {
 class GameManager;
+class RunReport;
 }
 namespace building {
 class BuildManager;
@@ -38,6 +39,9 @@ class CameraFollow;
 }
 namespace slicing {
 class MouseSlice;
+}
+namespace tuning {
+class Tweak;
 }
 
 namespace runner {
@@ -87,6 +91,8 @@ class CharacterLogic : public engine::Component {
   engine::Handle<ClippingPlane> clippingPlane;
   engine::Handle<presentation::AudioManager> am;
   engine::Handle<engine::CharacterController> controller;
+  engine::Handle<tuning::Tweak> tweak;            // the tuning panel, taken in Start
+  engine::Handle<flow::RunReport> runReport;      // counts cuts for --report; may be absent
 
   void Awake() override;
   void OnEnable() override;
@@ -121,6 +127,14 @@ class CharacterLogic : public engine::Component {
   // kind 1: box collider, 0: convex mesh collider; returns the new collider.
   engine::Collider* ReAssignCollider(engine::GameObject& object, int kind);
   void ShowPlate(bool show);
+
+  // The cut plane's normal for a displacement direction: `d` turned +90 degrees about the up axis,
+  // (d.z, d.y, -d.x). A zero direction (no displacement yet) gives +x, the runner's right.
+  static glm::vec3 CutNormal(const glm::vec3& d);
+
+ private:
+  // Pieces of the latest cut, kept between cuts so their storage is reused.
+  std::vector<std::vector<engine::Transform*>> pieceLists_{2};
 };
 
 }  // namespace runner

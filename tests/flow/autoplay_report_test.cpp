@@ -57,10 +57,12 @@ TEST(AutoplayReport, EndsAfterTheAskedLevelsWithOneLinePerFinishedLevel) {
   EXPECT_EQ(lines[1]["remark"], "DEVELOPER");
   const std::vector<std::string> keys = {"mode", "level", "won", "remark", "score", "multiplier", "final", "total",
                                          "pieces_built", "pieces_lost", "leg_pieces", "cuts", "figure", "frames",
-                                         "sim_seconds", "cpu_ms_p50", "cpu_ms_p99", "cpu_ms_max", "pieces_alive_max"};
+                                         "sim_seconds", "cpu_ms_p50", "cpu_ms_p99", "cpu_ms_max", "pieces_alive_max",
+                                         "balls_total", "balls_sorted"};
   for (const auto& line : lines) {
     for (const auto& key : keys) EXPECT_TRUE(line.contains(key)) << key;
     EXPECT_EQ(line["mode"], "runner");
+    EXPECT_TRUE(line["balls_total"].is_null() && line["balls_sorted"].is_null()) << "the runner has no balls to sort";
     EXPECT_GT(line["frames"].get<int>(), 60);
     EXPECT_LE(line["cpu_ms_p50"].get<double>(), line["cpu_ms_max"].get<double>());
   }

@@ -1,0 +1,89 @@
+#include "building/building_types.h"
+
+#include "building/build_manager.h"
+#include "building/score_manager.h"
+#include "engine/core/type_registry.h"
+#include "engine/render/shader.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "flow/game_manager.h"
+#include "flow/level_setter.h"
+#include "presentation/audio_manager.h"
+#include "runner/character_logic.h"
+
+namespace building {
+
+void RegisterBuildingTypes(engine::TypeRegistry& registry) {
+  registry.Register<BuildManager>("BuildManager")
+      .Field("count", &BuildManager::count)
+      .Field("waitTime", &BuildManager::waitTime)
+      .Field("leanTime", &BuildManager::leanTime)
+      .Field("scaleFactor", &BuildManager::scaleFactor)
+      .Field("initialBottomOffest", &BuildManager::initialBottomOffest)
+      .Field("axisSkipScore", &BuildManager::axisSkipScore)
+      .Field("showEffects", &BuildManager::showEffects)
+      .Field("portionShader", &BuildManager::portionShader)
+      .Field("goUpTemplate", &BuildManager::goUpTemplate)
+      .Field("scoreCollectionTextTemplate", &BuildManager::scoreCollectionTextTemplate)
+      .Field("gameManagerCanvas", &BuildManager::gameManagerCanvas)
+      .Field("fromRect", &BuildManager::fromRect)
+      .Field("toRect", &BuildManager::toRect)
+      .Field("greenImage", &BuildManager::greenImage)
+      .Field("aboutText", &BuildManager::aboutText)
+      .Field("makeText", &BuildManager::makeText)
+      .Field("pole", &BuildManager::pole)
+      .Field("target", &BuildManager::target)
+      .Field("poleParent", &BuildManager::poleParent)
+      .Field("poleHeight", &BuildManager::poleHeight)
+      .Field("poleTop", &BuildManager::poleTop)
+      .Field("topHeight", &BuildManager::topHeight)
+      .Field("bottomHeight", &BuildManager::bottomHeight)
+      .Field("totalHeight", &BuildManager::totalHeight)
+      .Field("unitHeight", &BuildManager::unitHeight)
+      .Field("upCount", &BuildManager::upCount)
+      .Field("buildCompleted", &BuildManager::buildCompleted)
+      .Field("firstLiftDone", &BuildManager::firstLiftDone)
+      .Field("effectParent", &BuildManager::effectParent)
+      .Field("building", &BuildManager::building)
+      .Field("stackUpHeight", &BuildManager::stackUpHeight)
+      .Field("lastLavaWaitTime", &BuildManager::lastLavaWaitTime)
+      .Field("currentUpScale", &BuildManager::currentUpScale)
+      .Field("secondLegTemplate", &BuildManager::secondLegTemplate)
+      .Field("secondLeg", &BuildManager::secondLeg)
+      .Field("secondLegStackStarted", &BuildManager::secondLegStackStarted)
+      .Field("secondLegStackedUpCount", &BuildManager::secondLegStackedUpCount)
+      .Field("trailPaintTemplate", &BuildManager::trailPaintTemplate)
+      .Field("trailPaint", &BuildManager::trailPaint)
+      .Field("eatStarted", &BuildManager::eatStarted)
+      .Field("stackDownHeight", &BuildManager::stackDownHeight)
+      .Field("set", &BuildManager::set)
+      .Field("piecesBuilt", &BuildManager::piecesBuilt)
+      .Field("piecesLost", &BuildManager::piecesLost)
+      .Field("gm", &BuildManager::gm)
+      .Field("levelSetter", &BuildManager::levelSetter)
+      .Field("am", &BuildManager::am)
+      .Field("sm", &BuildManager::sm)
+      .Field("characterLogic", &BuildManager::characterLogic)
+      .Method("BuildOnce", &BuildManager::BuildOnce)
+      .Method("DestroyOnce", &BuildManager::DestroyOnce)
+      .Method("GameFailed", &BuildManager::GameFailed)
+      .Method("OnLevelLoaded", &BuildManager::OnLevelLoaded)
+      .Method("OnEditValueChanged", &BuildManager::OnEditValueChanged)
+      .Method("EatRemaining", &BuildManager::EatRemaining)
+      .Method("CalculateMultiplier", &BuildManager::CalculateMultiplier)
+      .RoutineMethod("Build", &BuildManager::Build)
+      .RoutineMethod("Destroy", &BuildManager::Destroy)
+      .RoutineMethod("LastLavaEating", &BuildManager::LastLavaEating);
+  registry.Register<ScoreManager>("ScoreManager")
+      .Field("score", &ScoreManager::score)
+      .Field("totalScore", &ScoreManager::totalScore)
+      .Field("scoreText", &ScoreManager::scoreText)
+      .Field("multiplierText", &ScoreManager::multiplierText)
+      .Field("finalScoreText", &ScoreManager::finalScoreText)
+      .Field("totalScoreText", &ScoreManager::totalScoreText)
+      .Field("gameManager", &ScoreManager::gameManager)
+      .Method("OnLevelStart", &ScoreManager::OnLevelStart);
+}
+
+}  // namespace building

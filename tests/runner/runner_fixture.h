@@ -1,0 +1,124 @@
+#pragma once
+// A small runner world built in code, headless at 60 frames a second: the game controller, the
+// tuning panel, the slicing service, a track 5 units wide, the runner (layer 3) and a camera
+// behind it that follows. A scripted finger drives the input.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/app/engine_types.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input_provider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render.h"
+#include "flow/game_manager.h"
+#include "game/game_types.h"
+#include "presentation/camera_follow.h"
+#include "runner/character_logic.h"
+#include "slicing/mouse_slice.h"
+#include "tuning/tweak.h"
+
+namespace runnertest {
+
+inline void RegisterAllTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  engine::RegisterEngineTypes(engine::TypeRegistry::Global());
+  game::RegisterGameTypes(engine::TypeRegistry::Global());
+}
+
+struct RunnerScene {
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  RunnerScene() {
+    RegisterAllTypes();
+    world.SetFixedFrameTime(kFrame);
+    world.GetSystem<engine::RenderSystem>().SetHeadlessScreenSize({540, 960});
+    auto provider = std::make_unique<engine::ScriptedInputProvider>();
+    finger = provider.get();
+    world.GetSystem<engine::InputSystem>().SetProvider(std::move(provider));
+
+    engine::World::LifecycleBatch batch(world);
+    gm = world.CreateObject("GameManager")->AddComponent<flow::GameManager>();
+    world.CreateObject("Tweak")->AddComponent<tuning::Tweak>();
+    pieces = world.CreateObject("SlicedPieces");
+    slicer = world.CreateObject("MouseSlice")->AddComponent<slicing::MouseSlice>();
+    slicer->ObjectContainer = pieces;
+
+    track = world.CreateObject("Track");
+    track->SetTag("Platform");
+    track->transform().SetPosition({0, -0.25f, 25});
+    track->transform().SetLocalScale({5, 0.5f, 60});
+    track->AddComponent<engine::BoxCollider>()->size = glm::vec3(1.0f);
+
+    runnerObject = world.CreateObject("Runner");
+    runnerObject->SetTag("Player");
+    runnerObject->SetLayer(3);
+    runnerObject->transform().SetPosition({0, 0.02f, 0});
+    auto* controller = runnerObject->AddComponent<engine::CharacterController>();
+    controller->height = 1.6f;
+    controller->radius = 0.32f;
+    controller->center = {0, 0.8f, 0};
+    runner = runnerObject->AddComponent<runner::CharacterLogic>();
+    runner->playerSpeed = 5.0f;
+    runner->path = track;
+
+    engine::GameObject* cameraObject = world.CreateObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform().SetPosition({0, 7, -9});
+    cameraObject->transform().SetLocalEulerAngles({28, 0, 0});
+    camera = cameraObject->AddComponent<engine::Camera>();
+    follow = cameraObject->AddComponent<presentation::CameraFollow>();
+    follow->target = runnerObject;
+  }
+
+  // Frames until the level accepts input (the controller's 0.5 s start delay).
+  void UntilStarted() {
+    for (int i = 0; i < 120 && !gm->started; ++i) world.Frame();
+    EXPECT_TRUE(gm->started) << "the level never accepted input";
+  }
+  // The first touch of the level, held down; the runner moves from the next frame.
+  void TouchAndHold(glm::vec2 at = {270, 300}) {
+    finger->HoldTouch(at);
+    world.Frame();
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) world.Frame();
+  }
+
+  // A kinematic trigger box on the track, tagged, coloured by a mesh the slicer can cut.
+  engine::GameObject* Item(const std::string& tag, glm::vec3 position, glm::vec3 size = glm::vec3(0.8f)) {
+    engine::GameObject* item = world.CreateObject(tag);
+    item->SetTag(tag);
+    item->transform().SetPosition(position);
+    item->AddComponent<engine::MeshFilter>()->sharedMesh.asset = engine::CreateCubeMesh(size);
+    item->AddComponent<engine::MeshRenderer>();
+    auto* box = item->AddComponent<engine::BoxCollider>();
+    box->size = size;
+    box->isTrigger = true;
+    item->AddComponent<engine::Rigidbody>()->isKinematic = true;
+    return item;
+  }
+
+  engine::World world;
+  engine::ScriptedInputProvider* finger = nullptr;
+  flow::GameManager* gm = nullptr;
+  slicing::MouseSlice* slicer = nullptr;
+  engine::GameObject* pieces = nullptr;
+  engine::GameObject* track = nullptr;
+  engine::GameObject* runnerObject = nullptr;
+  runner::CharacterLogic* runner = nullptr;
+  engine::Camera* camera = nullptr;
+  presentation::CameraFollow* follow = nullptr;
+};
+
+}  // namespace runnertest

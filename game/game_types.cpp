@@ -1,5 +1,6 @@
 #include "game/game_types.h"
 
+#include "authoring/authoring_types.h"
 #include "flow/flow_types.h"
 #include "presentation/presentation_types.h"
 #include "runner/runner_types.h"
@@ -14,6 +15,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   slicing::RegisterSlicingTypes(registry);
   flow::RegisterFlowTypes(registry);
   runner::RegisterRunnerTypes(registry);
+  // After the runner: it owns TriggerData, which the obstacle rods also write.
+  authoring::RegisterAuthoringTypes(registry);
 }
 
 }  // namespace game

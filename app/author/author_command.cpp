@@ -11,6 +11,7 @@
 #include "app/author/mesh_export.h"
 #include "authoring/authoring_types.h"
 #include "engine/app/engine_types.h"
+#include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/scene/scene_file.h"
 #include "game/game_types.h"
@@ -88,6 +89,13 @@ int RunAuthorCommand(int argc, const char* const* argv, std::ostream& out, std::
     err << "slicerun-author: " << OneLine(error.what()) << "\n";
     return 2;
   }
+
+  // The operations' diagnostic lines are part of what a run prints; errors alone go to `err`.
+  const engine::LogSink previous = engine::SetLogSink([&out](std::string_view line) { out << line << "\n"; });
+  struct RestoreLog {
+    engine::LogSink sink;
+    ~RestoreLog() { engine::SetLogSink(sink); }
+  } restore{previous};
 
   try {
     RegisterTypes();

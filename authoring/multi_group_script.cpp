@@ -32,6 +32,10 @@ void MultiGroupScript::SetCollectableDistance() {
                            "cylinder " + std::to_string(i + 1) + " of the row would be " + LogNumber(len) +
                                " long (length " + LogNumber(length) + ", " + LogNumber(step) +
                                " shorter per cylinder); lower count or step");
+    // The centred window of a constant-size row is kept apart from the component's own window:
+    // writing it back would make the next run measure the last cylinder's smaller share and
+    // shrink the build segments each time, losing the window the designer set.
+    float from = greenPercentFrom, to = greenPercentTo;
     if (constantSize) {
       if (i == 0) firstSize = length * (greenPercentTo - greenPercentFrom);
       const float h = firstSize / (2.0f * len);
@@ -39,14 +43,14 @@ void MultiGroupScript::SetCollectableDistance() {
         throw AuthoringError(ObjectPath(child), "MultiGroupScript.constantSize",
                              "the build segment (" + LogNumber(firstSize) + " long) does not fit on cylinder " +
                                  std::to_string(i + 1) + ", which is " + LogNumber(len) + " long");
-      greenPercentFrom = 0.5f - h;
-      greenPercentTo = 0.5f + h;
+      from = 0.5f - h;
+      to = 0.5f + h;
     }
 
     auto* cylinder = child.GetComponent<MultiColorCylinder>();
     if (!cylinder) throw AuthoringError(ObjectPath(child), "", "has no MultiColorCylinder (a row holds two-colour cylinders)");
-    cylinder->greenPercentFrom = greenPercentFrom;
-    cylinder->greenPercentTo = greenPercentTo;
+    cylinder->greenPercentFrom = from;
+    cylinder->greenPercentTo = to;
     cylinder->length = len;
     cylinder->AlignColors();
 

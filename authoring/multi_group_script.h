@@ -3,8 +3,9 @@
 // MultiColorCylinder. SetCollectableDistance shows the first `count` cylinders, gives them their
 // lengths (the first `length`, each next one `step` longer or shorter), their build windows, and
 // spaces them `gap` apart along world +z; the rest are hidden. With `constantSize` the build
-// segment keeps the first cylinder's absolute length and stays centred on every cylinder (the
-// component's own window fields are rewritten for that). A layout operation for level making.
+// segment keeps the first cylinder's absolute length (`length` times the window's width) and
+// stays centred on every cylinder; the component's own window stays as set, so running the
+// operation again gives the same row. A layout operation for level making.
 
 #include "engine/core/component.h"
 

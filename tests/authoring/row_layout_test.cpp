@@ -166,9 +166,25 @@ TEST_F(MultiGroupTest, ConstantSizeKeepsTheFirstBuildLengthCentredOnLongerCylind
   }
   EXPECT_FALSE(Child(group->gameObject(), 4).activeSelf());
   EXPECT_EQ(CylinderAt(*group, 4).length, 0.0f);  // hidden cylinders are not touched
-  // The component's own window ends as the last cylinder's.
-  EXPECT_FLOAT_EQ(group->greenPercentFrom, CylinderAt(*group, 3).greenPercentFrom);
   EXPECT_TRUE(log.Contains("Cobsta sixe True"));
+}
+
+TEST_F(MultiGroupTest, ARepeatedConstantSizeRowKeepsItsWindowAndLayout) {
+  authoring::MultiGroupScript* group = Group(3);
+  group->count = 3;
+  group->length = 3.0f;
+  group->greenPercentFrom = 0.3f;
+  group->greenPercentTo = 0.7f;
+  group->increaseLength = true;
+  group->step = 0.5f;
+  group->constantSize = true;
+  group->SetCollectableDistance();
+  const float lastFrom = CylinderAt(*group, 2).greenPercentFrom;
+  group->SetCollectableDistance();
+  EXPECT_FLOAT_EQ(group->greenPercentFrom, 0.3f);  // the designer's window is not lost
+  EXPECT_FLOAT_EQ(group->greenPercentTo, 0.7f);
+  EXPECT_FLOAT_EQ(group->firstSize, 3.0f * (0.7f - 0.3f));
+  EXPECT_FLOAT_EQ(CylinderAt(*group, 2).greenPercentFrom, lastFrom);
 }
 
 TEST_F(MultiGroupTest, SetMultiGroupMakesTheLengthFlagsExclusive) {

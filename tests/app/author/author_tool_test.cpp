@@ -122,6 +122,19 @@ TEST_F(AuthorTool, RunsTheOperationWithTheGivenFieldsAndKeepsTheRest) {
   EXPECT_EQ(Files(), std::vector<std::string>{"level.json"});  // no temporary file left
 }
 
+TEST_F(AuthorTool, CopiesOfPrefabsStayCopiesWithTheirOverrides) {
+  const std::string item = Write("item.json", R"({"name": "Item", "tag": "CollectableBuild", "children": [{"name": "Mesh"}]})");
+  const std::string text = R"({"objects": [{"name": "Row", "components": [{"type": "Reposition", "fields": {"count": 2}}],
+      "children": [{"prefab": ")" + item + R"("}, {"prefab": ")" + item + R"(", "overrides": {"name": "Second"}}]},
+    {"prefab": ")" + item + R"(", "overrides": {"children": {"Mesh": {"tag": "Obstacle"}}}}]})";
+  const std::string level = Write("scene.json", text);
+  ASSERT_EQ(Author("'" + level + "' --object Row --op RepositionChildren").status, 0);
+  const json written = json::parse(Read(level));
+  EXPECT_EQ(written["objects"][0]["children"][1],
+            json::parse(R"({"prefab": ")" + item + R"(", "overrides": {"name": "Second", "position": [0.0, 0.0, 1.0]}})"));
+  EXPECT_EQ(written["objects"][1], json::parse(text)["objects"][1]);
+}
+
 TEST_F(AuthorTool, WritesToOutAndLeavesTheLevelAlone) {
   const std::string level = Write("level.json", kLevel);
   const ToolRun run = Author("'" + level + "' --object Level/Cylinders/Cylinder --op AlignColors --set greenPercentFrom=0.25 --set greenPercentTo=0.75 --out '" + Path("laid.json") + "'");

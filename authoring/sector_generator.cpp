@@ -135,21 +135,26 @@ engine::Transform* SectorGenerator::CreateHollowCylinderPlane(float sectorAngle,
     Corners(ring, height, thickness, corners);
     for (const glm::vec3& corner : corners) vertices.insert(vertices.end(), 3, corner);
   }
+  // Which copy of a corner serves which face type, the same at both rings of a segment:
+  //   inner bottom 0 inner wall, 1 end, 2 bottom    inner top    3 inner wall, 4 end, 5 top
+  //   outer top    6 top, 7 outer wall, 8 end       outer bottom 9 end, 10 outer wall, 11 bottom
+  // Sharing a copy between two face types would blend their normals and band the walls.
   std::vector<int> triangles;
   for (int k = 0; k + 1 < static_cast<int>(rings.size()); ++k) {
     const int b = 12 * k;
-    AddTriangle(triangles, b, b + 3, b + 12);  // inner wall
-    AddTriangle(triangles, b + 3, b + 15, b + 12);
-    AddTriangle(triangles, b + 5, b + 6, b + 16);  // top
-    AddTriangle(triangles, b + 6, b + 18, b + 16);
+    const int n = b + 12;  // ring k + 1
+    AddTriangle(triangles, b, b + 3, n);  // inner wall
+    AddTriangle(triangles, b + 3, n + 3, n);
+    AddTriangle(triangles, b + 5, b + 6, n + 5);  // top
+    AddTriangle(triangles, b + 6, n + 6, n + 5);
     AddTriangle(triangles, b + 9, b + 8, b + 1);  // end face at ring k
     AddTriangle(triangles, b + 8, b + 4, b + 1);
-    AddTriangle(triangles, b + 7, b + 10, b + 21);  // outer wall
-    AddTriangle(triangles, b + 7, b + 21, b + 20);
-    AddTriangle(triangles, b + 22, b + 13, b + 19);  // end face at ring k + 1
-    AddTriangle(triangles, b + 19, b + 13, b + 17);
-    AddTriangle(triangles, b + 11, b + 2, b + 14);  // bottom
-    AddTriangle(triangles, b + 11, b + 14, b + 23);
+    AddTriangle(triangles, b + 7, b + 10, n + 10);  // outer wall
+    AddTriangle(triangles, b + 7, n + 10, n + 7);
+    AddTriangle(triangles, n + 9, n + 1, n + 8);  // end face at ring k + 1
+    AddTriangle(triangles, n + 8, n + 1, n + 4);
+    AddTriangle(triangles, b + 11, b + 2, n + 2);  // bottom
+    AddTriangle(triangles, b + 11, n + 2, n + 11);
   }
   return MakeSectorObject(std::move(vertices), triangles, color, mat, true);
 }

@@ -108,6 +108,24 @@ TEST_F(SectorCountTest, EveryFaceOfASegmentFacesOutOfTheSlab) {
   }
 }
 
+// The flat-shaded slab: the walls, top and bottom carry their own face's normal at every corner
+// (the walls bend only by the sweep's step from segment to segment), never a blend with an end face.
+TEST_F(SectorCountTest, TheFlatSlabShadesEachFaceTypeOnItsOwn) {
+  const engine::Mesh& mesh = MeshOf(kKinds[2].make(90.0f));
+  const std::vector<int>& triangles = mesh.GetTriangles();
+  const float withinAStep = std::cos(glm::radians(4.5f));
+  for (std::size_t t = 0; t < triangles.size() / 3; ++t) {
+    const int group = static_cast<int>(t % 12) / 2;  // face group of the segment, in table order
+    if (group == 2 || group == 4) continue;            // end faces: hidden between segments
+    const glm::vec3 a = mesh.vertices()[triangles[3 * t]], b = mesh.vertices()[triangles[3 * t + 1]],
+                    c = mesh.vertices()[triangles[3 * t + 2]];
+    const glm::vec3 facing = glm::normalize(glm::cross(b - a, c - a));
+    for (int corner = 0; corner < 3; ++corner)
+      EXPECT_GT(glm::dot(mesh.normals()[triangles[3 * t + corner]], facing), withinAStep)
+          << "triangle " << t << " corner " << corner;
+  }
+}
+
 TEST_F(SectorCountTest, TheRendererCarriesTheColourAndTheHollowOnesTheMaterial) {
   auto material = std::make_shared<engine::Material>();
   material->SetFloat("_Marker", 7.0f);

@@ -4,6 +4,7 @@
 #include "flow/auto_player.h"
 #include "flow/developer_menu.h"
 #include "flow/game_manager.h"
+#include "flow/level_loop_script.h"
 #include "flow/level_setter.h"
 #include "flow/load_game.h"
 #include "flow/load_main_scene.h"
@@ -75,6 +76,15 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
       .Field("failButton", &AutoPlayer::failButton)
       .Field("playSeconds", &AutoPlayer::playSeconds)
       .Field("failChance", &AutoPlayer::failChance);
+  registry.Register<LevelLoopScript>("LevelLoopScript")
+      .Field("customLevelTemplates", &LevelLoopScript::customLevelTemplates)
+      .Field("levelTemplateCount", &LevelLoopScript::levelTemplateCount)
+      .Field("currentLevel", &LevelLoopScript::currentLevel)
+      .Field("currentLevelTransform", &LevelLoopScript::currentLevelTransform)
+      .Field("gameManager", &LevelLoopScript::gameManager)
+      .Field("colorSchemeIndex", &LevelLoopScript::colorSchemeIndex)
+      .Method("LoadLevel", &LevelLoopScript::LoadCurrentLevel)
+      .Method("LoadNextLevel", &LevelLoopScript::LoadNextLevel);
 }
 
 }  // namespace flow

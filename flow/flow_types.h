@@ -4,7 +4,7 @@
 namespace flow {
 
 // Registers GameManager (fields, the methods controls and delayed calls use, the "PlayConfetti"
-// routine), LoadGame, LoadMainScene and DeveloperMenu.
+// routine), LoadGame, LoadMainScene, DeveloperMenu and the level loader LevelLoopScript.
 void RegisterFlowTypes(engine::TypeRegistry& registry);
 
 }  // namespace flow

@@ -1,5 +1,6 @@
 #include "game/game_types.h"
 
+#include "authoring/authoring_types.h"
 #include "ballsort/ballsort_types.h"
 #include "building/building_types.h"
 #include "building/multiplier_types.h"
@@ -20,6 +21,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   building::RegisterBuildingTypes(registry);
   building::RegisterMultiplierTypes(registry);
   ballsort::RegisterBallSortTypes(registry);
+  // After the runner: it owns TriggerData, which the obstacle rods also write.
+  authoring::RegisterAuthoringTypes(registry);
 }
 
 }  // namespace game

@@ -447,6 +447,14 @@ void World::DestroyImmediate(GameObject* object) {
   FreeObject(*object);
 }
 
+void World::DestroyImmediate(Component* component) {
+  if (!component) return;
+  if (inFixedStep_)
+    throw std::logic_error("DestroyImmediate of a component on '" + component->gameObject().name() +
+                           "' during a physics step: use Destroy, which frees it at the end of the frame");
+  DestroyComponentNow(*component);
+}
+
 void World::DestroyComponentNow(Component& component) {
   const Handle<Component> alive = &component;
   if (component.registered_) {

@@ -81,6 +81,9 @@ class World {
   void Destroy(GameObject* object, float delaySeconds);
   // Immediate removal, for tools and scene unloading; never during a physics step.
   void DestroyImmediate(GameObject* object);
+  // Immediate removal of one component (OnDisable and OnDestroy run now if it was awake), for
+  // layout tools that replace components and write the result before any frame ends.
+  void DestroyImmediate(Component* component);
 
   // Keeps a root object (and its children) when scenes are loaded.
   void DontDestroyOnLoad(GameObject* object);

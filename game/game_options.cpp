@@ -42,8 +42,8 @@ ProgramOptions ParseProgramCommandLine(const std::vector<std::string>& arguments
   ProgramOptions options;
   options.engine = commandLine.line.Parse(arguments);
   options.game = commandLine.game;
-  for (std::size_t i = 0; i < kModeNames.size(); ++i)
-    if (kModeNames[i] == commandLine.mode) options.game.mode = static_cast<GameMode>(i);
+  for (GameMode mode : {GameMode::Runner, GameMode::BallSort, GameMode::Roller})
+    if (commandLine.mode == GameModeName(mode)) options.game.mode = mode;
   return options;
 }
 

@@ -64,6 +64,7 @@ bool MeshCutter::SliceMesh(const SourceMesh& mesh, const Plane& slice) {
   if (!Intersections::BoundPlaneIntersect(mesh.bounds, slice)) return false;
 
   // 3, 4.
+  planeNormal_ = slice.normal;
   ogTriangles_ = mesh.triangles;
   ogNormals_ = mesh.normals;
   ogUvs_ = mesh.uvs;
@@ -570,8 +571,16 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
 
   // Writes crossing i's results.
   auto write = [&](const Crossing& c, std::size_t i, const glm::vec3& Xp, const glm::vec3& Xn, const glm::vec2& uvp,
-                   const glm::vec2& uvn, const glm::vec3& n0, const glm::vec3& n1, const glm::vec3& n2, float area0,
-                   float area1, float area2) {
+                   const glm::vec2& uvn, glm::vec3 n0, glm::vec3 n1, glm::vec3 n2, float area0, float area1,
+                   float area2) {
+    if (!(IsUnitNormal(n0) && IsUnitNormal(n1) && IsUnitNormal(n2))) [[unlikely]] {
+      // A piece too small for a flat normal takes its source triangle's.
+      const int* t = tris + 3 * static_cast<std::size_t>(c.triangle);
+      const glm::vec3 fallback = RimFallbackNormal(P[t[0]], P[t[1]], P[t[2]], slice.normal);
+      if (!IsUnitNormal(n0)) n0 = fallback;
+      if (!IsUnitNormal(n1)) n1 = fallback;
+      if (!IsUnitNormal(n2)) n2 = fallback;
+    }
     const int lone = c.lonePositive, other = !c.lonePositive;
     glm::vec3* lv = vOut[lone] + c.loneVertex;
     glm::vec3* ln = nOut[lone] + c.loneVertex;
@@ -756,6 +765,11 @@ void MeshCutter::AddTriangle(std::span<const glm::vec3> face, int t1, int t2, in
   tempTriangle_[1] = face[static_cast<std::size_t>(t3)];
   tempTriangle_[2] = face[static_cast<std::size_t>(t2)];
   negativeMesh_.AddTriangle(tempTriangle_);
+  // A cap triangle too small for a flat normal takes the cap's facing.
+  for (auto [mesh, facing] : {std::pair{&positiveMesh_, -planeNormal_}, std::pair{&negativeMesh_, planeNormal_}}) {
+    glm::vec3* n = mesh->normals.data() + mesh->normals.size() - 3;
+    if (!IsUnitNormal(n[0])) n[0] = n[1] = n[2] = facing;
+  }
 }
 
 void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
@@ -780,11 +794,13 @@ void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
   bool advanceFront = true;
   while (next != fwd && next != bwd) {
     const glm::vec3 a = face[bwd], b = face[fwd], c = face[next];
-    const glm::vec3 pn = FlatNormal(a, b, c);
+    glm::vec3 pn = FlatNormal(a, b, c);
+    if (!IsUnitNormal(pn)) [[unlikely]] pn = -planeNormal_;  // too small for a flat normal: the cap's facing
     *ptri++ = pw.Add(a, pn, zero);
     *ptri++ = pw.Add(b, pn, zero);
     *ptri++ = pw.Add(c, pn, zero);
-    const glm::vec3 nn = FlatNormal(a, c, b);
+    glm::vec3 nn = FlatNormal(a, c, b);
+    if (!IsUnitNormal(nn)) [[unlikely]] nn = planeNormal_;
     *ntri++ = nw.Add(a, nn, zero);
     *ntri++ = nw.Add(c, nn, zero);
     *ntri++ = nw.Add(b, nn, zero);

@@ -11,8 +11,8 @@ out=$3
 
 # Input file and plane (nx ny nz d). The inputs cover OBJ, glTF and GLB, with and without normals
 # and texture coordinates, zero, NaN and non-unit normals, hard edges, a two-sided card whose
-# front and back normals are opposite, and a box so small that its triangles have no flat normal
-# by the cutter's threshold.
+# front and back normals are opposite, a box so small that its triangles have no flat normal by
+# the cutter's threshold, and a plane through corners (pieces without area).
 cuts=(
   "cube_hard_edges.obj        1 0.3 0.2 0.1"
   "cube_hard_edges.obj        0 1 0 0.25"
@@ -21,6 +21,7 @@ cuts=(
   "cube_zero_normal.obj       0.2 0.3 1 0.05"
   "cube_zero_normal.obj       0 0 1 0.3"
   "wedge_uvs.obj              1 1 0 -0.3"
+  "octahedron.obj             1 0 0 0"
   "small_box.gltf             1 0.3 0.2 0.0001"
   "small_box.gltf             0 1 0 0.0009"
   "card_two_sided.gltf        1 0.2 0 0.1"

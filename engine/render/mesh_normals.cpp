@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "engine/render/mesh.h"
@@ -10,9 +9,9 @@
 namespace engine {
 
 glm::vec3 UnitOrZero(const glm::vec3& v) {
+  if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return glm::vec3(0.0f);
   const float largest = std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
-  // NaN fails both comparisons; infinity fails the second.
-  if (!(largest > 0.0f) || !(largest <= std::numeric_limits<float>::max())) return glm::vec3(0.0f);
+  if (largest == 0.0f) return glm::vec3(0.0f);
   // Scaled so that the largest component is ±1: the squared length lies in [1, 3] and cannot
   // underflow or overflow.
   const glm::vec3 scaled = v / largest;

@@ -26,6 +26,6 @@ function(slicerun_validate_gltf name)
   endif()
   add_test(NAME GltfValidator.${name}
            COMMAND ${SLICERUN_GLTF_VALIDATOR_SCRIPT} check ${SLICERUN_GLTF_VALIDATOR_DIR} ${ARG_UNPARSED_ARGUMENTS})
-  set_tests_properties(GltfValidator.${name} PROPERTIES
-    FIXTURES_REQUIRED "gltf_validator;${ARG_REQUIRES}" SKIP_RETURN_CODE 77)
+  set(fixtures gltf_validator ${ARG_REQUIRES})
+  set_tests_properties(GltfValidator.${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}" SKIP_RETURN_CODE 77)
 endfunction()

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/slice/mesh_file.h"
+#include "engine/render/mesh_normals.h"
 
 namespace slicetool {
 namespace {
@@ -197,6 +198,7 @@ MeshData ReadGltf(const std::string& path, bool binary) {
   }
   if (mesh.triangles.empty()) throw MeshFileError(path + ": no mesh (no triangles)");
   if (mesh.normals.empty()) mesh.normals = ComputeNormals(mesh);
+  engine::RepairNormals(mesh.positions, mesh.triangles, mesh.normals);
   return mesh;
 }
 

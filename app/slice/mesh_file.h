@@ -2,7 +2,8 @@
 // Reading and writing the slice tool's mesh files: Wavefront OBJ (every face of the file forms one
 // mesh) and glTF 2.0 (.gltf or .glb: the first primitive of the first mesh). A mesh read here has
 // one position, normal and texture coordinate per vertex and a triangle list whose indices are all
-// in range, or reading fails with MeshFileError and a one-line message naming the file.
+// in range, or reading fails with MeshFileError and a one-line message naming the file. Normals are
+// unit length: zero and non-finite ones in the file are replaced by computed vertex normals.
 
 #include <stdexcept>
 #include <string>

@@ -11,6 +11,7 @@
 #include <tiny_obj_loader.h>
 
 #include "app/slice/mesh_file.h"
+#include "engine/render/mesh_normals.h"
 
 namespace slicetool {
 
@@ -122,6 +123,7 @@ MeshData ReadObj(const std::string& path) {
     for (std::size_t i = 0; i < hasNormal.size(); ++i)
       if (!hasNormal[i]) mesh.normals[i] = computed[i];
   }
+  engine::RepairNormals(mesh.positions, mesh.triangles, mesh.normals);
   return mesh;
 }
 

@@ -2,6 +2,8 @@
 // Meshes from and to glTF 2.0 files (.gltf with embedded or side-by-side buffers, or .glb).
 //
 // Loading reads positions, normals, channel-0 texture coordinates, vertex colours and indices.
+// Normals come out unit length: zero or non-finite ones, and those of primitives without any, are
+// computed from the triangles (RepairNormals, mesh_normals.h).
 // Every primitive of every mesh that the default scene's nodes reach becomes one sub-mesh, placed
 // by its node's transform (a file without scenes takes each mesh once, unplaced). glTF is
 // right-handed and our world is left-handed: x is mirrored and the winding reversed on the way in

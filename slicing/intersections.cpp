@@ -80,9 +80,21 @@ bool Intersections::TrianglePlaneIntersect(std::span<const glm::vec3> vertices, 
 
   TempMesh& loneSide = positive[lone] ? posMesh : negMesh;
   TempMesh& otherSide = positive[lone] ? negMesh : posMesh;
+  const std::size_t loneFirst = loneSide.normals.size(), otherFirst = otherSide.normals.size();
   loneSide.AddSlicedTriangle(t[lone], xn, xp, uvn, uvp);
   otherSide.AddSlicedTriangle(t[prev], xp, uvp, t[next]);
   otherSide.AddSlicedTriangle(t[next], xp, xn, uvp, uvn);
+  // New vertices whose piece is too small for a flat normal take the source triangle's.
+  bool unusable = false;
+  for (std::size_t k = loneFirst; k < loneSide.normals.size(); ++k) unusable |= !IsUnitNormal(loneSide.normals[k]);
+  for (std::size_t k = otherFirst; k < otherSide.normals.size(); ++k) unusable |= !IsUnitNormal(otherSide.normals[k]);
+  if (unusable) [[unlikely]] {
+    const glm::vec3 fallback = RimFallbackNormal(v[0], v[1], v[2], plane.normal);
+    for (std::size_t k = loneFirst; k < loneSide.normals.size(); ++k)
+      if (!IsUnitNormal(loneSide.normals[k])) loneSide.normals[k] = fallback;
+    for (std::size_t k = otherFirst; k < otherSide.normals.size(); ++k)
+      if (!IsUnitNormal(otherSide.normals[k])) otherSide.normals[k] = fallback;
+  }
 
   if (positive[lone]) {
     intersectVectors[0] = xp;

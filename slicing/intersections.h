@@ -44,7 +44,8 @@ class Intersections {
   // side's mesh (false); a crossing one adds (L, Xn, Xp) to the lone corner's side and (P, Xp, N),
   // (N, Xp, Xn) to the other, keeping the source winding, and writes the cut segment, (Xp, Xn)
   // when the lone corner is positive and (Xn, Xp) otherwise (true). Corner sides come from
-  // posMesh's vertex map.
+  // posMesh's vertex map. A new vertex whose piece's flat normal is zero gets the source
+  // triangle's normal instead (RimFallbackNormal in vector_rules.h): every new normal is unit.
   bool TrianglePlaneIntersect(std::span<const glm::vec3> vertices, std::span<const glm::vec2> uvs,
                               std::span<const int> triangles, int startIdx, const Plane& plane, TempMesh& posMesh,
                               TempMesh& negMesh, std::array<glm::vec3, 2>& intersectVectors);

@@ -64,6 +64,7 @@ bool MeshCutter::SliceMesh(const SourceMesh& mesh, const Plane& slice) {
   if (!Intersections::BoundPlaneIntersect(mesh.bounds, slice)) return false;
 
   // 3, 4.
+  planeNormal_ = slice.normal;
   ogTriangles_ = mesh.triangles;
   ogNormals_ = mesh.normals;
   ogUvs_ = mesh.uvs;
@@ -496,13 +497,18 @@ inline V4 CrossV(const V4& a, const V4& b) {
           _mm_sub_ps(_mm_mul_ps(a.x, b.y), _mm_mul_ps(a.y, b.x))};
 }
 // v / |v| where |v| > 1e-5, else 0.
-inline V4 NormalizeV(const V4& v) {
+// `unusable` gets the lanes left zero (or, for an infinite length, NaN): too small for a normal.
+inline V4 NormalizeV(const V4& v, int& unusable) {
   const __m128 len = _mm_sqrt_ps(SqrMag(v));
   const __m128 keep = _mm_cmpgt_ps(len, _mm_set1_ps(1e-5f));
+  // An infinite length passes `keep` and gives NaN: such lanes are taken by testing len < 3.4e38 too.
+  unusable |= _mm_movemask_ps(_mm_andnot_ps(_mm_and_ps(keep, _mm_cmplt_ps(len, _mm_set1_ps(3.4e38f))), _mm_set1_ps(-0.0f)));
   return {_mm_and_ps(keep, _mm_div_ps(v.x, len)), _mm_and_ps(keep, _mm_div_ps(v.y, len)),
           _mm_and_ps(keep, _mm_div_ps(v.z, len))};
 }
-inline V4 FlatNormalV(const V4& p1, const V4& p2, const V4& p3) { return NormalizeV(CrossV(Sub(p2, p1), Sub(p3, p2))); }
+inline V4 FlatNormalV(const V4& p1, const V4& p2, const V4& p3, int& unusable) {
+  return NormalizeV(CrossV(Sub(p2, p1), Sub(p3, p2)), unusable);
+}
 // 0.5·|cross(C - A, B - A)|; `tiny` gets the lanes that need the degenerate guard.
 inline __m128 AreaV(const V4& A, const V4& B, const V4& C, int& tiny) {
   const __m128 c2 = SqrMag(CrossV(Sub(C, A), Sub(B, A)));
@@ -590,6 +596,15 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
     pairs[2 * i] = c.lonePositive ? Xp : Xn;
     pairs[2 * i + 1] = c.lonePositive ? Xn : Xp;
   };
+  // Pieces too small for a flat normal (written as zero) take their source triangle's normal.
+  auto fixNormals = [&](const Crossing& c) {
+    const int* t = tris + 3 * static_cast<std::size_t>(c.triangle);
+    const glm::vec3 fallback = RimFallbackNormal(P[t[0]], P[t[1]], P[t[2]], slice.normal);
+    glm::vec3* ln = nOut[c.lonePositive] + c.loneVertex;
+    glm::vec3* on = nOut[!c.lonePositive] + c.otherVertex;
+    for (glm::vec3* n : {ln, ln + 1, on, on + 1, on + 2})
+      if (!IsUnitNormal(*n)) *n = fallback;
+  };
   // One crossing with the scalar rules; false with `error` set when it fails.
   auto one = [&](std::size_t i) {
     const Crossing& c = crossings_[i];
@@ -601,8 +616,10 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
     if (!error) error = CrossEdge(nx, ny, nz, d, vL, vN, U[tL], U[tN], xn);
     if (error) return false;
     const glm::vec3 Xp(xp.x, xp.y, xp.z), Xn(xn.x, xn.y, xn.z);
-    write(c, i, Xp, Xn, glm::vec2(xp.u, xp.v), glm::vec2(xn.u, xn.v), FlatNormal(vL, Xn, Xp), FlatNormal(vP, Xp, vN),
-          FlatNormal(vN, Xp, Xn), TriangleArea(vL, Xn, Xp), TriangleArea(vP, Xp, vN), TriangleArea(vN, Xp, Xn));
+    const glm::vec3 n0 = FlatNormal(vL, Xn, Xp), n1 = FlatNormal(vP, Xp, vN), n2 = FlatNormal(vN, Xp, Xn);
+    write(c, i, Xp, Xn, glm::vec2(xp.u, xp.v), glm::vec2(xn.u, xn.v), n0, n1, n2, TriangleArea(vL, Xn, Xp),
+          TriangleArea(vP, Xp, vN), TriangleArea(vN, Xp, Xn));
+    if (!(IsUnitNormal(n0) && IsUnitNormal(n1) && IsUnitNormal(n2))) [[unlikely]] fixNormals(c);
     return true;
   };
 
@@ -638,9 +655,10 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
     // Some crossing of these four fails: the scalar loop below takes them one by one and stops at
     // the first that fails, in order.
     if ((xp.wrongDirection | xp.outside | xn.wrongDirection | xn.outside) != 0) [[unlikely]] break;
-    const V4 n0 = FlatNormalV(L, xn.point, xp.point);
-    const V4 n1 = FlatNormalV(Pv, xp.point, N);
-    const V4 n2 = FlatNormalV(N, xp.point, xn.point);
+    int unusable = 0;  // lanes with a piece too small for a flat normal
+    const V4 n0 = FlatNormalV(L, xn.point, xp.point, unusable);
+    const V4 n1 = FlatNormalV(Pv, xp.point, N, unusable);
+    const V4 n2 = FlatNormalV(N, xp.point, xn.point, unusable);
     int tiny = 0;
     // Everything lane by lane: rows of (x, y, z) per value, then the texture coordinates and areas.
     alignas(16) float out[5][3][4];
@@ -669,6 +687,7 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
       write(crossings_[i + q], i + q, Xp, Xn, glm::vec2(pu[q], pv[q]), glm::vec2(nu[q], nv[q]),
             glm::vec3(out[2][0][q], out[2][1][q], out[2][2][q]), glm::vec3(out[3][0][q], out[3][1][q], out[3][2][q]),
             glm::vec3(out[4][0][q], out[4][1][q], out[4][2][q]), a0[q], a1[q], a2[q]);
+      if ((unusable >> q) & 1) [[unlikely]] fixNormals(crossings_[i + q]);
     }
   }
 #endif
@@ -756,6 +775,11 @@ void MeshCutter::AddTriangle(std::span<const glm::vec3> face, int t1, int t2, in
   tempTriangle_[1] = face[static_cast<std::size_t>(t3)];
   tempTriangle_[2] = face[static_cast<std::size_t>(t2)];
   negativeMesh_.AddTriangle(tempTriangle_);
+  // A cap triangle too small for a flat normal takes the cap's facing.
+  for (auto [mesh, facing] : {std::pair{&positiveMesh_, -planeNormal_}, std::pair{&negativeMesh_, planeNormal_}}) {
+    glm::vec3* n = mesh->normals.data() + mesh->normals.size() - 3;
+    if (!IsUnitNormal(n[0])) n[0] = n[1] = n[2] = facing;
+  }
 }
 
 void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
@@ -780,11 +804,13 @@ void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
   bool advanceFront = true;
   while (next != fwd && next != bwd) {
     const glm::vec3 a = face[bwd], b = face[fwd], c = face[next];
-    const glm::vec3 pn = FlatNormal(a, b, c);
+    glm::vec3 pn = FlatNormal(a, b, c);
+    if (!IsUnitNormal(pn)) [[unlikely]] pn = -planeNormal_;  // too small for a flat normal: the cap's facing
     *ptri++ = pw.Add(a, pn, zero);
     *ptri++ = pw.Add(b, pn, zero);
     *ptri++ = pw.Add(c, pn, zero);
-    const glm::vec3 nn = FlatNormal(a, c, b);
+    glm::vec3 nn = FlatNormal(a, c, b);
+    if (!IsUnitNormal(nn)) [[unlikely]] nn = planeNormal_;
     *ntri++ = nw.Add(a, nn, zero);
     *ntri++ = nw.Add(c, nn, zero);
     *ntri++ = nw.Add(b, nn, zero);

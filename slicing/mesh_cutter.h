@@ -13,6 +13,11 @@
 // cap faces -n and the negative cap +n (each faces away from its half) for a closed source mesh
 // wound so that triangle (a, b, c) faces cross(b - a, c - a).
 //
+// Normals: copied source vertices keep theirs; every vertex the cutter makes gets a unit normal,
+// the flat normal of its triangle, or where that is too small to have one (tiny or degenerate
+// pieces), its source triangle's normal on the rim and the cap's facing on the cap (see
+// vector_rules.h).
+//
 // Errors (SliceError, never caught here): "Line-Plane intersect in wrong direction",
 // "Intersect outside of line", "Error: if added pairs is empty, we should have returned false
 // earlier", an outline of fewer than two corners, and GetFirstVertex before any position was read.
@@ -125,6 +130,8 @@ class MeshCutter {
   PodList<float> posAreas_, negAreas_;
   MeshUtils::Scratch reorderScratch_;
   PodList<glm::vec3> corners_;
+  // The normal of the latest cut's plane: the facing of cap triangles too small for a flat normal.
+  glm::vec3 planeNormal_{0.0f, 1.0f, 0.0f};
   glm::vec3 firstVertex_{0.0f};
   bool hasFirstVertex_ = false;
 };

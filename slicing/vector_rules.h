@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/mesh/mesh_normals.h"
+
 namespace slicing {
 
 inline float Dot(const glm::vec3& a, const glm::vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -68,6 +70,25 @@ inline float TriangleArea(const glm::vec3& A, const glm::vec3& B, const glm::vec
     if (std::sqrt(SqrMagnitude(a) * SqrMagnitude(b)) < 1e-15f) return 0.0f;
   }
   return 0.5f * std::sqrt(c2);
+}
+
+// Normals the rules would leave zero. The flat normals of new vertices are Normalize(cross
+// product), and a cross product's length is twice its triangle's area: the pieces of small or
+// thin source triangles (a model measured in metres with millimetre detail), and a piece that a
+// crossing at the very end of an edge makes degenerate, fall under the 1e-5 threshold. A zero
+// normal is invalid in a written mesh file and unlit on screen, so the cutter uses these instead:
+// - a rim vertex: the flat normal of the source triangle (a, b, c) it was cut from, in its own
+//   winding and normalised at any length; for a degenerate source triangle, the plane's normal;
+// - a cap vertex: the cap's facing, -n on the positive half and +n on the negative one.
+
+// True for the unit normals the rules make; false for the zero vector (and NaN).
+inline bool IsUnitNormal(const glm::vec3& n) { return SqrMagnitude(n) > 0.5f; }
+
+inline glm::vec3 RimFallbackNormal(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                                   const glm::vec3& planeNormal) {
+  const glm::vec3 face = engine::UnitOrZero(Cross(glm::vec3(b.x - a.x, b.y - a.y, b.z - a.z),
+                                                  glm::vec3(c.x - b.x, c.y - b.y, c.z - b.z)));
+  return IsUnitNormal(face) ? face : planeNormal;
 }
 
 }  // namespace slicing

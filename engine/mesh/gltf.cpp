@@ -8,6 +8,7 @@
 #include <tiny_gltf.h>
 
 #include "engine/mesh/gltf.h"
+#include "engine/mesh/mesh_normals.h"
 
 #include <sys/stat.h>
 
@@ -182,7 +183,7 @@ struct Geometry {
   // Primitives of one placement that share their attribute accessors (sub-meshes written as
   // one vertex list) share their vertices too: first vertex per (placement, attributes).
   std::map<std::pair<int, std::map<std::string, int>>, std::size_t> sharedVertices;
-  bool anyNormals = false, allNormals = true, anyUVs = false, anyColors = false;
+  bool anyNormals = false, anyUVs = false, anyColors = false;
   bool toGameSpace = true;  // mirror x (and reverse the winding), flip v
 };
 
@@ -266,16 +267,12 @@ void AddVertices(const AccessorReader& reader, const tinygltf::Primitive& primit
     if (normals.components != 3 || normals.count != count) Fail(file, where + " NORMAL must be one vec3 per vertex");
     for (std::size_t i = 0; i < count; ++i) {
       glm::vec3 n(reader.Component(normals, i, 0), reader.Component(normals, i, 1), reader.Component(normals, i, 2));
-      if (!Finite(n)) Fail(file, where + " NORMAL " + std::to_string(i) + " is not finite");
-      n = normalPlacement * n;
-      const float length = glm::length(n);
-      n = length > 1e-12f && std::isfinite(length) ? n / length : glm::vec3(0, 1, 0);
+      n = normalPlacement * n;  // normalised, or replaced where unusable, once the mesh is built
       out.normals.emplace_back(mirror * n.x, n.y, n.z);
     }
     out.anyNormals = true;
   } else {
-    out.normals.resize(first + count, glm::vec3(0, 1, 0));
-    out.allNormals = false;
+    out.normals.resize(first + count, glm::vec3(0.0f));  // computed once the mesh is built
   }
 
   if (const int uvIndex = attribute("TEXCOORD_0"); uvIndex >= 0) {
@@ -469,10 +466,8 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& filePath, const GltfLoadOp
   mesh->SetSubMeshCount(static_cast<int>(geometry.subMeshes.size()));
   for (std::size_t s = 0; s < geometry.subMeshes.size(); ++s)
     mesh->SetTriangles(geometry.subMeshes[s], static_cast<int>(s));
-  if (geometry.allNormals)
-    mesh->SetNormals(geometry.normals);
-  else
-    mesh->RecalculateNormals();
+  mesh->SetNormals(geometry.normals);
+  RepairNormals(*mesh);
   return mesh;
 }
 

@@ -2,6 +2,8 @@
 // Meshes from and to glTF 2.0 files (.gltf with embedded or side-by-side buffers, or .glb).
 //
 // Loading reads positions, normals, channel-0 texture coordinates, vertex colours and indices.
+// Normals come out unit length: zero or non-finite ones, and those of primitives without any, are
+// computed from the triangles (RepairNormals, mesh_normals.h).
 // Every primitive of every mesh that the default scene's nodes reach becomes one sub-mesh, placed
 // by its node's transform (a file without scenes takes each mesh once, unplaced). glTF is
 // right-handed and our world is left-handed: by default x is mirrored and the winding reversed on
@@ -10,7 +12,7 @@
 // that off.
 // A malformed or inconsistent file (bad JSON, missing buffers, buffer views or accessors that
 // overrun their buffer, indices out of range, accessors of the wrong type or size, non-finite
-// values, non-triangle primitives) throws GltfError with one message naming the file and what is
+// positions or texture coordinates, non-triangle primitives) throws GltfError with one message naming the file and what is
 // wrong. Side files (buffers) are read only from the glTF file's own folder or below it, and only
 // when they are regular files: an absolute URI or one that climbs out ("../x") is refused.
 

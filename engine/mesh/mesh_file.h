@@ -4,6 +4,8 @@
 // Reading: OBJ gives every face of the file as one sub-mesh; glTF follows GltfLoadOptions. A mesh
 // read here has one position, normal and texture coordinate per vertex, finite values and a
 // non-empty triangle list whose indices are all in range, or reading fails with MeshFileError.
+// Normals are unit length: zero and non-finite ones in the file are replaced by computed vertex
+// normals (RepairNormals, mesh_normals.h).
 // Writing replaces the file only once it is complete (see engine/core/atomic_file.h).
 
 #include <memory>

@@ -17,6 +17,7 @@
 
 #include "engine/core/atomic_file.h"
 #include "engine/mesh/mesh_file.h"
+#include "engine/mesh/mesh_normals.h"
 
 namespace engine {
 namespace {
@@ -56,12 +57,14 @@ class ObjReader {
     return word;
   }
 
-  float Number(std::string_view& rest, const char* what) const {
+  // `anyValue`: NaN and infinity are read too (normals: the repair replaces them).
+  float Number(std::string_view& rest, const char* what, bool anyValue = false) const {
     const std::string_view word = NextWord(rest);
     float value = 0.0f;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (word.empty() || error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
-      Fail(std::string(what) + " is not made of finite numbers");
+    const bool number = !word.empty() && end == word.data() + word.size() &&
+                        (error == std::errc() || (anyValue && error == std::errc::result_out_of_range));
+    if (!number || (!anyValue && !std::isfinite(value))) Fail(std::string(what) + " is not made of finite numbers");
     return value;
   }
 
@@ -81,7 +84,7 @@ class ObjReader {
       uvs_.push_back(t);
     } else if (keyword == "vn") {
       glm::vec3 n;
-      for (int k = 0; k < 3; ++k) n[k] = Number(rest, "normal");
+      for (int k = 0; k < 3; ++k) n[k] = Number(rest, "normal", true);
       normals_.push_back(n);
     } else if (keyword == "f") {
       ReadFace(rest);
@@ -166,6 +169,7 @@ class ObjReader {
         if (std::get<2>(corners_[i]) >= 0) merged[i] = normals[i];
       mesh->SetNormals(merged);
     }
+    RepairNormals(*mesh);
     return mesh;
   }
 

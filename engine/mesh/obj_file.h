@@ -1,7 +1,8 @@
 #pragma once
 // Wavefront OBJ meshes. Reading takes every face of every group as one triangle list, one vertex
 // per distinct (position, texture coordinate, normal) corner, polygons fan-triangulated; corners
-// without a normal get area-weighted smooth normals, corners without texture coordinates (0, 0).
+// without a normal get area-weighted smooth normals, corners without texture coordinates (0, 0);
+// zero or non-finite normals in the file are replaced the same way (RepairNormals).
 // Writing puts out positions, texture coordinates and normals with one index triple per corner.
 // Errors are MeshFileError naming the file (and the line, where one is at fault).
 

@@ -122,6 +122,12 @@ inline RefResult ReferenceCut(const engine::Mesh& mesh, const Plane& plane) {
       sliced2(lone, t[L], xn, xp, uvn, uvp);
       sliced1(other, t[P], xp, uvp, t[N]);
       sliced2(other, t[N], xp, xn, uvp, uvn);
+      // Pieces too small for a flat normal take the source triangle's.
+      for (RefMesh* m : {&lone, &other}) {
+        const std::size_t added = m == &lone ? 2 : 3;
+        for (std::size_t k = m->normals.size() - added; k < m->normals.size(); ++k)
+          if (!IsUnitNormal(m->normals[k])) m->normals[k] = RimFallbackNormal(v[0], v[1], v[2], n);
+      }
       if (p[L]) {
         out.pairs.push_back(xp);
         out.pairs.push_back(xn);
@@ -165,8 +171,9 @@ inline RefResult ReferenceCut(const engine::Mesh& mesh, const Plane& plane) {
       if (Angle(e1, e2) > 1e-6f) face.push_back(pr[i + 1]);
     }
     if (face.size() < 2) throw SliceError(kErrTooFewCorners);
-    auto cap = [](RefMesh& m, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
-      const glm::vec3 normal = Normalize(Cross(b - a, c - b));
+    auto cap = [](RefMesh& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 facing) {
+      glm::vec3 normal = Normalize(Cross(b - a, c - b));
+      if (!IsUnitNormal(normal)) normal = facing;
       m.AddPoint(a, normal, glm::vec2(0));
       m.AddPoint(b, normal, glm::vec2(0));
       m.AddPoint(c, normal, glm::vec2(0));
@@ -175,8 +182,8 @@ inline RefResult ReferenceCut(const engine::Mesh& mesh, const Plane& plane) {
     int fwd = 0, bwd = static_cast<int>(face.size()) - 1, nw = 1;
     bool front = true;
     while (nw != fwd && nw != bwd) {
-      cap(pos, face[bwd], face[fwd], face[nw]);
-      cap(neg, face[bwd], face[nw], face[fwd]);
+      cap(pos, face[bwd], face[fwd], face[nw], -n);
+      cap(neg, face[bwd], face[nw], face[fwd], n);
       if (front) fwd = nw; else bwd = nw;
       front = !front;
       nw = front ? fwd + 1 : bwd - 1;

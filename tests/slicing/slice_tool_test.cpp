@@ -190,6 +190,44 @@ TEST_F(SlicingSliceTool, ObjWithoutNormalsOrUvsGetsThem) {
   EXPECT_NE(half.find("vt 0 0"), std::string::npos);
 }
 
+// Normals that files really hold (zero, NaN, not unit length) are repaired on reading: the halves
+// carry unit normals only, the zero one replaced by the face's.
+TEST_F(SlicingSliceTool, UnusableNormalsAreRepairedOnReading) {
+  std::vector<float> damaged = kTetraNormals;
+  damaged[0] = 0.0f;             // vertex 0: zero
+  damaged[4] = std::nanf("");    // vertex 1: NaN
+  damaged[8] = 7.0f;             // vertex 2: length 7
+  const struct {
+    const char* name;
+    std::string file;
+  } inputs[] = {
+      {"zero.obj", Write("zero.obj", std::string(kCubeObj).replace(std::string(kCubeObj).find("vn 0 0 -1"), 9, "vn 0 0 0"))},
+      {"long.obj", Write("long.obj", std::string(kCubeObj).replace(std::string(kCubeObj).find("vn 0 0 1\n"), 8, "vn 0 0 4"))},
+      {"damaged.gltf", Write("damaged.gltf", Gltf(kTetra, damaged, kTetraIndices).dump())},
+  };
+  for (const auto& input : inputs) {
+    const ToolRun run = Slice("'" + input.file + "' --plane 1 0.3 0.2 0.05 --out-positive '" + Path("p.obj") +
+                              "' --out-negative '" + Path("n.obj") + "'");
+    ASSERT_EQ(run.status, 0) << input.name << ": " << run.err;
+    for (const char* half : {"p.obj", "n.obj"}) {
+      std::istringstream lines(Read(Path(half)));
+      int normals = 0;
+      for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("vn ", 0) != 0) continue;
+        float x = 0, y = 0, z = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "vn %f %f %f", &x, &y, &z), 3) << line;
+        EXPECT_NEAR(std::sqrt(x * x + y * y + z * z), 1.0f, 1e-5f) << input.name << " " << half << ": " << line;
+        ++normals;
+      }
+      EXPECT_GT(normals, 0) << input.name << " " << half;
+    }
+  }
+  // The cube's -z face lost its normal: its corners on the negative side face -z again.
+  const ToolRun run = Slice("'" + inputs[0].file + "' --plane 1 0 0 0 --out-negative '" + Path("n.obj") + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(Read(Path("n.obj")).find("vn 0 0 -1\n"), std::string::npos);
+}
+
 TEST_F(SlicingSliceTool, RefusesDamagedFiles) {
   ExpectRefused(Path("missing.obj"), "missing.obj");
   ExpectRefused(Write("no-faces.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"), "no mesh");

@@ -64,6 +64,11 @@ TEST_F(ObjFile, ReadsLongLinesRelativeIndicesAndCornersWithoutNormals) {
   const auto computed = engine::LoadObjMesh(Write("bare.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
   EXPECT_NEAR(glm::length(computed->normals()[0]), 1.0f, 1e-6f) << "normals computed where the file has none";
   EXPECT_EQ(computed->uv()[0], glm::vec2(0.0f));
+
+  // Unusable normals in the file are repaired, not refused: NaN, infinity, zero.
+  const auto repaired = engine::LoadObjMesh(
+      Write("repaired.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn nan 0 0\nvn inf 0 0\nvn 0 0 0\nf 1//1 2//2 3//3\n"));
+  for (const glm::vec3& n : repaired->normals()) EXPECT_NEAR(std::abs(n.z), 1.0f, 1e-6f);
 }
 
 TEST_F(ObjFile, DamagedFilesGiveOneErrorNamingTheFault) {

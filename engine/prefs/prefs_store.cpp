@@ -165,10 +165,14 @@ void PrefsStore::PrepareStatements() {
   exists_ = Prepare(database_, "SELECT 1 FROM prefs WHERE key = ?1");
   delete_ = Prepare(database_, "DELETE FROM prefs WHERE key = ?1");
   deleteAll_ = Prepare(database_, "DELETE FROM prefs");
+  // IMMEDIATE takes the write lock at once, so a busy store fails before anything is written.
+  begin_ = Prepare(database_, "BEGIN IMMEDIATE");
+  commit_ = Prepare(database_, "COMMIT");
+  rollback_ = Prepare(database_, "ROLLBACK");
 }
 
 void PrefsStore::CloseDatabase() {
-  for (sqlite3_stmt** statement : {&select_, &upsert_, &exists_, &delete_, &deleteAll_}) {
+  for (sqlite3_stmt** statement : {&select_, &upsert_, &exists_, &delete_, &deleteAll_, &begin_, &commit_, &rollback_}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
   }
@@ -206,13 +210,39 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) {
   return static_cast<int>(value);
 }
 
-void PrefsStore::SetInt(std::string_view key, int value) {
+void PrefsStore::Upsert(std::string_view key, int value) {
   sqlite3_stmt* statement = Bind(upsert_, key);
   sqlite3_bind_int64(statement, 2, value);
-  // Outside an explicit transaction each statement commits on its own before step returns.
   const int code = sqlite3_step(statement);
   sqlite3_reset(statement);
   if (code != SQLITE_DONE) Fail("store \"" + std::string(key) + "\" = " + std::to_string(value), code);
+}
+
+void PrefsStore::Run(sqlite3_stmt* statement, const char* what) {
+  sqlite3_reset(statement);
+  const int code = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  if (code != SQLITE_DONE) Fail(what, code);
+}
+
+// Outside an explicit transaction each statement commits on its own before step returns.
+void PrefsStore::SetInt(std::string_view key, int value) { Upsert(key, value); }
+
+void PrefsStore::SetInts(std::span<const PrefsEntry> entries) {
+  Run(begin_, "begin a transaction");
+  try {
+    for (const PrefsEntry& entry : entries) Upsert(entry.key, entry.value);
+    Run(commit_, "commit");
+  } catch (...) {
+    // A failed COMMIT may leave the transaction open; rolling back undoes every entry. When
+    // SQLite already rolled back by itself the statement fails harmlessly.
+    if (!sqlite3_get_autocommit(database_)) {
+      sqlite3_reset(rollback_);
+      sqlite3_step(rollback_);
+      sqlite3_reset(rollback_);
+    }
+    throw;
+  }
 }
 
 bool PrefsStore::HasKey(std::string_view key) {

@@ -143,7 +143,9 @@ void PrefsStore::OpenAndPrepare(const std::string& location) {
 
   // Everything that can tell a damaged file runs before the first write, so that a file set
   // aside is byte for byte what was found. The first read fails on a file that is no database.
-  const std::string check = QueryText(database_, "PRAGMA quick_check");
+  // The full check, not quick_check: that one misses rows out of key order, with which lookups
+  // and deletes miss keys that are there. The store is a few pages, so this costs next to nothing.
+  const std::string check = QueryText(database_, "PRAGMA integrity_check");
   if (check != "ok") throw Damaged("integrity check: " + check);
   // An existing table must take our statements; preparing them writes nothing.
   if (QueryText(database_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'") != "0")

@@ -170,6 +170,19 @@ const Damage kDamages[] = {
        for (std::size_t i = 4096; i < 8192; ++i) bytes[i] = static_cast<char>(0xA5);
        WriteBytes(file, bytes);
      }},
+    {"a key overwritten in place, rows out of key order",
+     [](const std::filesystem::path& file) {
+       // Every page is well formed, so a quick check passes; but lookups and deletes then miss keys
+       // that are there.
+       std::filesystem::remove(file);
+       { PrefsStore(file).SetInts({{"Alpha", 1}, {"Bravo", 2}, {"Charlie", 3}}); }
+       std::string bytes = ReadBytes(file);
+       const std::size_t at = bytes.find("Bravo");
+       ASSERT_NE(at, std::string::npos);
+       ASSERT_EQ(bytes.find("Bravo", at + 1), std::string::npos);
+       bytes.replace(at, 5, "Zzzzz");
+       WriteBytes(file, bytes);
+     }},
 };
 
 TEST(PrefsStore, DamagedFileIsSetAsideAndDefaultsUsed) {

@@ -63,7 +63,9 @@ TEST(SaveDataUnderKills, StoreStaysSoundAndNeverGoesBack) {
     // The run resumed at the stored level, and the one value it may have written is where it was
     // when it quit.
     const std::vector<nlohmann::json> report = e2e::ReadReport(folder / "report.jsonl");
-    if (!report.empty()) ASSERT_EQ(report.front()["level"].get<long long>(), std::max(stored, 1LL));
+    if (!report.empty()) {
+      ASSERT_EQ(report.front()["level"].get<long long>(), std::max(stored, 1LL));
+    }
     std::set<long long> written = {stored};
     if (report.size() == static_cast<std::size_t>(levels)) written.insert(e2e::LevelAfter(report.back()));
 
@@ -75,8 +77,9 @@ TEST(SaveDataUnderKills, StoreStaysSoundAndNeverGoesBack) {
     ASSERT_TRUE(written.count(*state.level)) << "stored " << *state.level;
     ASSERT_GE(*state.level, stored);
     // A run that ended by itself has written its level.
-    if (!wasKilled && report.size() == static_cast<std::size_t>(levels))
+    if (!wasKilled && report.size() == static_cast<std::size_t>(levels)) {
       ASSERT_EQ(*state.level, e2e::LevelAfter(report.back()));
+    }
     if (*state.level > stored) ++advanced;
     stored = *state.level;
   }

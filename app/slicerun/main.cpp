@@ -3,12 +3,17 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/app/application.h"
 #include "engine/app/engine_types.h"
 #include "engine/app/sample_components.h"
 #include "engine/app/window_platform.h"
 #include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/services/data_directory.h"
+#include "engine/services/data_directory_lock.h"
 #include "engine/scene/scene_manager.h"
 #include "game/game_types.h"
 
@@ -38,7 +43,18 @@ int main(int argc, char** argv) {
 
   try {
     RegisterTypes();
+    // Outlives the Application, whose end writes the save data.
+    std::optional<engine::DataDirectoryLock> dataLock;
     engine::Application application(options);
+    try {
+      dataLock.emplace(engine::DataDirectory());
+    } catch (const engine::DataDirectoryInUse&) {
+      throw;
+    } catch (const std::exception& error) {
+      // Nothing can be saved there either (the settings then live in memory): no second copy
+      // can spoil it.
+      engine::Log(std::string(error.what()) + "; running without a lock on the data folder");
+    }
     engine::World& world = application.world();
     if (options.headless) {
       engine::AudioOptions audio;

@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <iostream>
+#include <string>
 #include <thread>
 
+#include "engine/app/quit_signals.h"
+#include "engine/core/log.h"
 #include "engine/services/data_directory.h"
 
 namespace engine {
@@ -43,8 +46,9 @@ int Application::Run() {
   const double framePeriod = options_.fixedDeltaTime ? *options_.fixedDeltaTime : kWindowedFramePeriod;
   auto lastFrame = Clock::now();
   auto nextFrame = lastFrame;
+  const QuitSignals quitSignals;
   try {
-    while (!quitCode_ && (!options_.frames || framesRun_ < *options_.frames)) {
+    while (!quitCode_ && !QuitSignals::Received() && (!options_.frames || framesRun_ < *options_.frames)) {
       if (platform_) {
         if (!platform_->BeginFrame()) break;
         // Pacing: wait for the frame's turn; a late frame starts the schedule again from now.
@@ -59,6 +63,8 @@ int Application::Run() {
       lastFrameMilliseconds_ = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
       ++framesRun_;
     }
+    if (const int signal = QuitSignals::Received())
+      Log(std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + " received: quitting after frame " + std::to_string(framesRun_));
     world_->NotifyPause(true);
   } catch (const std::exception& error) {
     std::cerr << "slicerun: " << error.what() << std::endl;

@@ -77,6 +77,19 @@ void BuildManager::OnDisable() {
 }
 
 void BuildManager::Start() {
+  if (showEffects) {
+    // Without these the effects cannot be shown; the pieces are built all the same.
+    std::string missing;
+    if (!portionShader) missing += " portionShader";
+    if (!goUpTemplate) missing += " goUpTemplate";
+    if (!scoreCollectionTextTemplate) missing += " scoreCollectionTextTemplate";
+    if (!gameManagerCanvas) missing += " gameManagerCanvas";
+    if (!missing.empty()) {
+      engine::Log("BuildManager on '" + gameObject().name() + "': showEffects is on but the scene sets no" + missing +
+                  "; effects are off");
+      showEffects = false;
+    }
+  }
   stackDownHeight = stackUpHeight * 0.5f;
   sm = ScoreManager::Instance;
   am = presentation::AudioManager::Instance;
@@ -252,16 +265,16 @@ engine::Routine BuildManager::Destroy() {
 
 void BuildManager::CreateEffect() {
   if (!firstLiftDone) FirstLift();
-  if (!target || !effectParent) return;
+  if (!target || !effectParent || !pole) return;
   engine::Transform& model = target->transform();
   effectParent->transform().SetPosition(model.position());
   engine::GameObject* flash = world().Instantiate(*target, model.position(), model.rotation(), &effectParent->transform());
+  poleTop = pole->transform().position() + pole->transform().up() * (poleHeight / 2.0f);
   if (engine::MeshRenderer* renderer = FirstRenderer(*flash)) {
     renderer->shadowCasting = false;
     renderer->receiveShadows = false;
-    poleTop = pole->transform().position() + pole->transform().up() * (poleHeight / 2.0f);
     for (auto& material : renderer->materials()) {
-      if (portionShader) material->SetShader(portionShader.asset);
+      material->SetShader(portionShader.asset);
       material->SetVector("origin", glm::vec4(0.0f, poleTop.y + unitHeight, 0.0f, 0.0f));
       material->SetFloat("halfDist", unitHeight * 0.5f);
     }

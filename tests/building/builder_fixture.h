@@ -2,7 +2,7 @@
 // A small world built in code around the model builder, headless at a fixed frame time: the game
 // controller, the level setter with three empty level templates and a list of figures, the clip
 // plane, the score keeper and the progress bar, and a pole 4 units tall standing on a holder
-// (its top at y = 4). Every figure is a box 5 units tall (1 unit deep and wide) unless a test
+// (its top at y = 4), with the effect templates. Every figure is a box 5 units tall (1 unit deep and wide) unless a test
 // asks for other heights. The first frame starts level 1.
 
 #include <gtest/gtest.h>
@@ -96,6 +96,15 @@ class BuilderWorld {
     builder->showEffects = options.showEffects;
     builder->greenImage = bar;
     builder->portionShader.asset = engine::Shader::Find("portion");
+    // The effect templates: a go-up marker and a collection text shown on a canvas.
+    engine::GameObject* marker = world->CreateTemplate("GoUp");
+    marker->transform().SetLocalScale({1.0f, 0.3f, 1.0f});
+    builder->goUpTemplate = marker;
+    canvas = world->CreateObject("Canvas");
+    builder->gameManagerCanvas = canvas;
+    engine::GameObject* collection = world->CreateTemplate("Collection");
+    collection->AddComponent<engine::Text>();
+    builder->scoreCollectionTextTemplate = collection;
 
     if (options.withRunner) {
       engine::GameObject* runnerObject = world->CreateObject("Runner");
@@ -128,6 +137,7 @@ class BuilderWorld {
   engine::Image* bar = nullptr;
   engine::GameObject* holder = nullptr;
   engine::GameObject* pole = nullptr;
+  engine::GameObject* canvas = nullptr;  // holds the collection texts
   runner::CharacterLogic* runner = nullptr;
 };
 

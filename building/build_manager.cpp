@@ -131,6 +131,9 @@ void BuildManager::OnLevelLoaded() {
   if (trailPaint) world().Destroy(trailPaint.get());
   StopAllRoutines();
   if (effectParent) world().Destroy(effectParent.get());
+  for (const engine::ObjectRef& effect : runningEffects_)
+    if (effect) world().Destroy(effect.get());
+  runningEffects_.clear();
   SetShown(aboutText, false);
   SetShown(makeText, false);
   secondLegStackStarted = false;
@@ -174,6 +177,13 @@ void BuildManager::OnLevelLoaded() {
   upCount = 0;
   piecesBuilt = 0;
   piecesLost = 0;
+}
+
+void BuildManager::KeepUntilLevelEnd(engine::GameObject& effect) {
+  // Finished effects leave null handles behind; drop them so the list stays as short as the
+  // number of effects running at once.
+  std::erase_if(runningEffects_, [](const engine::ObjectRef& running) { return !running; });
+  runningEffects_.emplace_back(&effect);
 }
 
 void BuildManager::FirstLift() {
@@ -295,6 +305,7 @@ void BuildManager::GoUpEffect(bool up) {
   if (!goUpTemplate || !pole) return;
   engine::Transform* holder = poleParent ? &poleParent->transform() : nullptr;
   engine::GameObject* marker = world().Instantiate(*goUpTemplate, holder);
+  KeepUntilLevelEnd(*marker);
   const float height = RenderBox(*pole, "pole").size().y;
   const glm::vec3 polePosition = pole->transform().position();
   marker->transform().SetPosition(up ? glm::vec3(polePosition.x, 0.0f, polePosition.z)
@@ -315,6 +326,7 @@ void BuildManager::ShowScoreCollectionAnim(const engine::GameObject* textTemplat
   engine::Transform* canvas = gameManagerCanvas ? &gameManagerCanvas->transform() : nullptr;
   engine::GameObject* floating = world().Instantiate(*textTemplate, canvas);
   floating->SetTag("TextObject");
+  KeepUntilLevelEnd(*floating);
   engine::Text* text = floating->GetComponentInChildren<engine::Text>();
   if (text) text->text = textValue;
   if (fromRect) floating->transform().SetPosition(fromRect->transform().position());

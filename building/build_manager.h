@@ -12,6 +12,7 @@
 // seconds of scaled time.
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -137,6 +138,11 @@ class BuildManager : public engine::Component {
   void SecondLegStackDown();
   void RaiseModel(float height);
   engine::Transform* PoleParent() const;  // the parent of `pole` at the time of the call
+  void KeepUntilLevelEnd(engine::GameObject& effect);
+
+  // Go-up markers and collection texts still running: a level start cancels every tween without
+  // its completion, so these are removed by the level setup instead.
+  std::vector<engine::ObjectRef> runningEffects_;
 };
 
 }  // namespace building

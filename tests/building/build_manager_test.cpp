@@ -265,6 +265,10 @@ TEST(BuildManagerTest, ARestartDuringPlayStopsTheRoutinesAndStartsAFreshModel) {
   game.Frames(1);
   EXPECT_FALSE(oldModel);
   EXPECT_FALSE(oldEffects);
+  // The markers and texts whose tweens the level start cancelled are gone too.
+  for (engine::Transform* child : game.holder->transform().children())
+    EXPECT_NE(child->gameObject().name(), "GoUp(Clone)");
+  EXPECT_EQ(game.canvas->transform().childCount(), 0u);
   EXPECT_NEAR(game.ModelTop(), 3.9f, kTolerance);
 }
 

@@ -15,6 +15,9 @@
 #include "building/build_manager.h"
 #include "building/score_manager.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input_provider.h"
+#include "engine/physics/character_controller.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -26,6 +29,7 @@
 #include "flow/level_setter.h"
 #include "runner/character_logic.h"
 #include "runner/clipping_plane.h"
+#include "tuning/tweak.h"
 #include "../flow/flow_fixture.h"
 
 namespace buildtest {
@@ -54,6 +58,7 @@ class BuilderWorld {
     if (options.storedCharacterIndex) engine::Prefs::SetInt("CharacterIndex", *options.storedCharacterIndex);
     world = std::make_unique<engine::World>();
     world->SetFixedFrameTime(1.0f / 60.0f);
+    world->GetSystem<engine::InputSystem>().SetProvider(std::make_unique<engine::ScriptedInputProvider>());
     engine::World::LifecycleBatch batch(*world);
 
     gm = world->CreateObject("GameManager")->AddComponent<flow::GameManager>();
@@ -107,8 +112,20 @@ class BuilderWorld {
     builder->scoreCollectionTextTemplate = collection;
 
     if (options.withRunner) {
+      // A runner as the play scene has it: a controller, a track to run on, a tuning panel.
+      world->CreateObject("Tweak")->AddComponent<tuning::Tweak>();
+      engine::GameObject* track = world->CreateObject("Track");
+      track->SetTag("Platform");
+      track->transform().SetPosition({0.0f, -0.25f, 25.0f});
+      track->transform().SetLocalScale({5.0f, 0.5f, 60.0f});
       engine::GameObject* runnerObject = world->CreateObject("Runner");
+      runnerObject->SetLayer(3);
+      auto* controller = runnerObject->AddComponent<engine::CharacterController>();
+      controller->height = 1.6f;
+      controller->radius = 0.32f;
+      controller->center = {0.0f, 0.8f, 0.0f};
       runner = runnerObject->AddComponent<runner::CharacterLogic>();
+      runner->path = track;
     }
 
     engine::GameObject* scoreObject = world->CreateObject("ScoreManager");

@@ -29,6 +29,7 @@ class ScoreManager : public engine::Component {
 
   int score = 0;       // points of the current level
   int totalScore = 0;  // over all won levels
+  int lastMultiplier = 0;  // the multiplier DisplayScores showed in this level; 0 before (and without) one
   engine::Handle<engine::Text> scoreText;
   engine::Handle<engine::Text> multiplierText;
   engine::Handle<engine::Text> finalScoreText;

@@ -350,10 +350,12 @@ void BuildManager::ShowScoreCollectionAnim(const engine::GameObject* textTemplat
 }
 
 void BuildManager::OnGameOver(bool won) {
+  (void)won;
   StopRoutine("Build");
-  // A lost level ends the finale too: its further steps would sink the pole below rest and add
-  // a multiplied score for a level that was not won.
-  if (!won) StopRoutine("LastLavaEating");
+  // The end of the level ends the finale too: its further steps would sink the pole below rest
+  // and add a multiplied score later, for a level lost or already won by other means. When the
+  // finale itself wins, the routine is past its last wait and finishes as it was going to.
+  StopRoutine("LastLavaEating");
   EatRemaining();
 }
 

@@ -120,8 +120,7 @@ class BuildManager : public engine::Component {
   void ShowScoreCollectionAnim(const engine::GameObject* textTemplate, const std::string& textValue, float animHeight,
                                float time, float scale);
   void OnLevelLoaded();  // level-started handler: the level setup
-  // Level-over handler: stops "Build" (and, for a lost level, "LastLavaEating"), then eats what
-  // is left of the leg.
+  // Level-over handler: stops "Build" and "LastLavaEating", then eats what is left of the leg.
   void OnGameOver(bool won);
   void OnEditValueChanged();  // tuning panel change: waitTime and leanTime from slots 3 and 4
 

@@ -77,6 +77,19 @@ void BuildManager::OnDisable() {
 }
 
 void BuildManager::Start() {
+  if (showEffects) {
+    // Without these the effects cannot be shown; the pieces are built all the same.
+    std::string missing;
+    if (!portionShader) missing += " portionShader";
+    if (!goUpTemplate) missing += " goUpTemplate";
+    if (!scoreCollectionTextTemplate) missing += " scoreCollectionTextTemplate";
+    if (!gameManagerCanvas) missing += " gameManagerCanvas";
+    if (!missing.empty()) {
+      engine::Log("BuildManager on '" + gameObject().name() + "': showEffects is on but the scene sets no" + missing +
+                  "; effects are off");
+      showEffects = false;
+    }
+  }
   stackDownHeight = stackUpHeight * 0.5f;
   sm = ScoreManager::Instance;
   am = presentation::AudioManager::Instance;
@@ -118,6 +131,9 @@ void BuildManager::OnLevelLoaded() {
   if (trailPaint) world().Destroy(trailPaint.get());
   StopAllRoutines();
   if (effectParent) world().Destroy(effectParent.get());
+  for (const engine::ObjectRef& effect : runningEffects_)
+    if (effect) world().Destroy(effect.get());
+  runningEffects_.clear();
   SetShown(aboutText, false);
   SetShown(makeText, false);
   secondLegStackStarted = false;
@@ -161,6 +177,13 @@ void BuildManager::OnLevelLoaded() {
   upCount = 0;
   piecesBuilt = 0;
   piecesLost = 0;
+}
+
+void BuildManager::KeepUntilLevelEnd(engine::GameObject& effect) {
+  // Finished effects leave null handles behind; drop them so the list stays as short as the
+  // number of effects running at once.
+  std::erase_if(runningEffects_, [](const engine::ObjectRef& running) { return !running; });
+  runningEffects_.emplace_back(&effect);
 }
 
 void BuildManager::FirstLift() {
@@ -252,16 +275,16 @@ engine::Routine BuildManager::Destroy() {
 
 void BuildManager::CreateEffect() {
   if (!firstLiftDone) FirstLift();
-  if (!target || !effectParent) return;
+  if (!target || !effectParent || !pole) return;
   engine::Transform& model = target->transform();
   effectParent->transform().SetPosition(model.position());
   engine::GameObject* flash = world().Instantiate(*target, model.position(), model.rotation(), &effectParent->transform());
+  poleTop = pole->transform().position() + pole->transform().up() * (poleHeight / 2.0f);
   if (engine::MeshRenderer* renderer = FirstRenderer(*flash)) {
     renderer->shadowCasting = false;
     renderer->receiveShadows = false;
-    poleTop = pole->transform().position() + pole->transform().up() * (poleHeight / 2.0f);
     for (auto& material : renderer->materials()) {
-      if (portionShader) material->SetShader(portionShader.asset);
+      material->SetShader(portionShader.asset);
       material->SetVector("origin", glm::vec4(0.0f, poleTop.y + unitHeight, 0.0f, 0.0f));
       material->SetFloat("halfDist", unitHeight * 0.5f);
     }
@@ -282,6 +305,7 @@ void BuildManager::GoUpEffect(bool up) {
   if (!goUpTemplate || !pole) return;
   engine::Transform* holder = poleParent ? &poleParent->transform() : nullptr;
   engine::GameObject* marker = world().Instantiate(*goUpTemplate, holder);
+  KeepUntilLevelEnd(*marker);
   const float height = RenderBox(*pole, "pole").size().y;
   const glm::vec3 polePosition = pole->transform().position();
   marker->transform().SetPosition(up ? glm::vec3(polePosition.x, 0.0f, polePosition.z)
@@ -302,6 +326,7 @@ void BuildManager::ShowScoreCollectionAnim(const engine::GameObject* textTemplat
   engine::Transform* canvas = gameManagerCanvas ? &gameManagerCanvas->transform() : nullptr;
   engine::GameObject* floating = world().Instantiate(*textTemplate, canvas);
   floating->SetTag("TextObject");
+  KeepUntilLevelEnd(*floating);
   engine::Text* text = floating->GetComponentInChildren<engine::Text>();
   if (text) text->text = textValue;
   if (fromRect) floating->transform().SetPosition(fromRect->transform().position());
@@ -325,10 +350,12 @@ void BuildManager::ShowScoreCollectionAnim(const engine::GameObject* textTemplat
 }
 
 void BuildManager::OnGameOver(bool won) {
+  (void)won;
   StopRoutine("Build");
-  // A lost level ends the finale too: its further steps would sink the pole below rest and add
-  // a multiplied score for a level that was not won.
-  if (!won) StopRoutine("LastLavaEating");
+  // The end of the level ends the finale too: its further steps would sink the pole below rest
+  // and add a multiplied score later, for a level lost or already won by other means. When the
+  // finale itself wins, the routine is past its last wait and finishes as it was going to.
+  StopRoutine("LastLavaEating");
   EatRemaining();
 }
 

@@ -12,6 +12,7 @@
 // seconds of scaled time.
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -107,21 +108,27 @@ class BuildManager : public engine::Component {
   void OnDisable() override;
   void Start() override;
 
+  // One piece: onto the model until it is complete, then onto the second leg.
   void BuildOnce();
+  // One piece off: from the second leg while one is stacked, else from the model. An empty model
+  // has nothing to lose: the call then changes nothing (no sinking, no failure).
   void DestroyOnce();
-  engine::Routine Build();
-  engine::Routine Destroy();
-  void GameFailed();  // fails the level with "WRONG SIDE"
-  void SetDistanceSlider(float percent);
+  engine::Routine Build();    // "Build": one BuildOnce every waitTime until stopped by name
+  engine::Routine Destroy();  // "Destroy": one DestroyOnce every waitTime while the model has pieces
+  void GameFailed();  // lowers the model and fails the level with "WRONG SIDE"
+  void SetDistanceSlider(float percent);  // the progress bar's fill amount
   void ShowScoreCollectionAnim(const engine::GameObject* textTemplate, const std::string& textValue, float animHeight,
                                float time, float scale);
-  void OnLevelLoaded();
+  void OnLevelLoaded();  // level-started handler: the level setup
+  // Level-over handler: stops "Build" and "LastLavaEating", then eats what is left of the leg.
   void OnGameOver(bool won);
-  void OnEditValueChanged();
+  void OnEditValueChanged();  // tuning panel change: waitTime and leanTime from slots 3 and 4
 
   // The finale.
-  engine::Routine LastLavaEating();
-  void EatRemaining();
+  engine::Routine LastLavaEating();  // "LastLavaEating": eats the leg, then wins the level
+  void EatRemaining();               // the pole's holder back to rest, the leg flat at once
+  // Wins the level, shows the figure's name and hands the label of the multiplier unit under the
+  // runner (a downward ray on the "Multiplier" layer) to the score keeper.
   void CalculateMultiplier();
 
   // The template's name of the level's model ("Robot" for the copy "Robot(Clone)"), or "".
@@ -137,6 +144,11 @@ class BuildManager : public engine::Component {
   void SecondLegStackDown();
   void RaiseModel(float height);
   engine::Transform* PoleParent() const;  // the parent of `pole` at the time of the call
+  void KeepUntilLevelEnd(engine::GameObject& effect);
+
+  // Go-up markers and collection texts still running: a level start cancels every tween without
+  // its completion, so these are removed by the level setup instead.
+  std::vector<engine::ObjectRef> runningEffects_;
 };
 
 }  // namespace building

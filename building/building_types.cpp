@@ -78,6 +78,7 @@ void RegisterBuildingTypes(engine::TypeRegistry& registry) {
   registry.Register<ScoreManager>("ScoreManager")
       .Field("score", &ScoreManager::score)
       .Field("totalScore", &ScoreManager::totalScore)
+      .Field("lastMultiplier", &ScoreManager::lastMultiplier)
       .Field("scoreText", &ScoreManager::scoreText)
       .Field("multiplierText", &ScoreManager::multiplierText)
       .Field("finalScoreText", &ScoreManager::finalScoreText)

@@ -86,6 +86,7 @@ void ScoreManager::IncrmentScore(int point) {
 void ScoreManager::DecrmentScore(int point) { score -= point; }
 
 void ScoreManager::DisplayScores(int multiplier) {
+  lastMultiplier = multiplier;
   SetText(scoreText, std::to_string(score));
   SetText(multiplierText, "x" + std::to_string(multiplier));
   SetShown(multiplierText, true);
@@ -99,6 +100,7 @@ void ScoreManager::DisplayScores(int multiplier) {
 
 void ScoreManager::OnLevelStart() {
   score = 0;
+  lastMultiplier = 0;
   SetText(scoreText, "");
   SetShown(multiplierText, false);
   SetShown(finalScoreText, false);

@@ -8,7 +8,7 @@
 // score keeper wakes; from then on the one in memory is the master.
 //
 // Lifetime: the first ScoreManager to wake publishes itself in `Instance` and keeps its object
-// across scene loads. A later one (the reloaded scene's copy) hands the new scene's game
+// (with the object's root) across scene loads. A later one (the reloaded scene's copy) hands the new scene's game
 // controller and its texts to the kept instance, so the score keeps being reset and shown after a
 // reload, and then destroys its own object. Level events are subscribed while enabled.
 
@@ -29,6 +29,7 @@ class ScoreManager : public engine::Component {
 
   int score = 0;       // points of the current level
   int totalScore = 0;  // over all won levels
+  int lastMultiplier = 0;  // the multiplier DisplayScores showed in this level; 0 before (and without) one
   engine::Handle<engine::Text> scoreText;
   engine::Handle<engine::Text> multiplierText;
   engine::Handle<engine::Text> finalScoreText;

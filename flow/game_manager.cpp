@@ -1,5 +1,6 @@
 #include "flow/game_manager.h"
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +27,9 @@ void SetText(const engine::Handle<engine::Text>& text, std::string value) {
   if (text) text->text = std::move(value);
 }
 
+// The level after `level`. The counter stops at the top of the int range instead of wrapping.
+int LevelAfter(int level) { return level < std::numeric_limits<int>::max() ? level + 1 : level; }
+
 // Viewport points (x, y from the bottom-left, distance in front of the camera) of the confetti.
 constexpr glm::vec3 kConfettiViewportPoints[GameManager::kConfettiCount] = {
     {0.25f, 0.75f, 5.0f}, {0.75f, 0.6f, 5.0f}, {0.25f, 0.5f, 5.0f}, {0.7f, 0.4f, 5.0f}};
@@ -33,8 +37,9 @@ constexpr glm::vec3 kConfettiViewportPoints[GameManager::kConfettiCount] = {
 }  // namespace
 
 void GameManager::Awake() {
+  // Levels count from 1: nothing stored, 0, or a value below (an edited file) all mean level 1.
   const int stored = engine::Prefs::GetInt(levelKey, 0);
-  currentLevel = stored == 0 ? 1 : stored;
+  currentLevel = stored < 1 ? 1 : stored;
 
   // A scene without these cannot show the end of a level; say which ones are missing, once.
   std::string missing;
@@ -93,7 +98,7 @@ void GameManager::GameWon() {
   if (!levelOverEvent.empty()) levelOverEvent.Raise(true);
   SetShown(scoreText, false);
   Invoke("EnableNextButton", 1.5f);
-  currentLevel = currentLevel + 1;
+  currentLevel = LevelAfter(currentLevel);
   SetText(statusText, "");
   SetShown(statusText, true);
   engine::Analytics::GameFinished(std::to_string(currentLevel), true, 0.0f);
@@ -136,7 +141,7 @@ void GameManager::JumpPreviousLevel() {
 }
 
 void GameManager::JumpNextLevel() {
-  currentLevel += 1;
+  currentLevel = LevelAfter(currentLevel);
   OnLevelStarted();
 }
 

@@ -8,7 +8,7 @@
 // (handlers run synchronously, in subscription order, inside the raising call). Winning and
 // losing are decided elsewhere and arrive as GameWon / GameFailed.
 //
-// Timing: Awake reads the stored counter; Start (before the first frame) takes the AudioManager
+// Timing: Awake reads the stored counter (below 1 means 1); Start (before the first frame) takes the AudioManager
 // and starts the first level. "StartGameDelay" (0.5 s after a level start) and "EnableNextButton"
 // (1.5 s after a win) are delayed calls by name; "PlayConfetti" is a routine registered by name
 // so the camera can start it. The counter is written to the stored setting "CurrentLevel" only
@@ -37,7 +37,7 @@ class GameManager : public engine::Component {
   static constexpr int kConfettiCount = 4;
 
   std::string levelKey = kLevelKey;  // stored setting of the counter, set in the scene
-  int currentLevel = 1;  // counted from 1
+  int currentLevel = 1;  // counted from 1; stays at the int maximum once there
   bool started = false;  // player input is accepted
   bool gameOver = false;
   bool gameWon = false;

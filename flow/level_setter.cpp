@@ -80,7 +80,7 @@ void LevelSetter::SetCharacter() {
     throw std::runtime_error("LevelSetter on '" + gameObject().name() + "': characterList entry " +
                              std::to_string(characterIndex) + " is not set");
   currentCharacter = world().Instantiate(*model, model->transform().position(), model->transform().rotation());
-  if (!characterLogic || !characterLogic->faceUs) currentCharacter->transform().SetLocalEulerAngles(glm::vec3(0.0f));
+  if (characterLogic && !characterLogic->faceUs) currentCharacter->transform().SetLocalEulerAngles(glm::vec3(0.0f));
 
   if (clippingPlane) {
     clippingPlane->target = currentCharacter;

@@ -9,7 +9,8 @@
 //
 // Driven from outside: the model builder calls SetCharacter from its level-started handler and
 // then takes `currentCharacter`; this component only listens to the level-over event. Copies are
-// made at the templates' own world placement, with no parent.
+// made at the templates' own world placement, with no parent; the figure keeps its template's
+// rotation unless the runner's `faceUs` is off (then it is turned to (0, 0, 0)).
 
 #include <vector>
 

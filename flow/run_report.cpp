@@ -145,15 +145,20 @@ void RunReport::OnLevelOver(bool won) {
     line["pieces_built"] = builder->piecesBuilt;
     line["pieces_lost"] = builder->piecesLost;
     line["figure"] = builder->FigureName();
+    line["leg_pieces"] = builder->secondLegStackedUpCount;
   }
   const engine::Handle<building::ScoreManager> score = building::ScoreManager::Instance;
   if (score) line["score"] = score->score;
-  // The total is taken at the end of the frame: a won level adds its final score only after the
-  // level-over handlers have run (the multiplier is read after the win).
+  // The multiplier and the total are taken at the end of the frame: a won level reads its
+  // multiplier and adds its final score only after the level-over handlers have run.
   const std::string path = reportPath_;
   const int levelsToRun = levelsToRun_;
   world().RunAtEndOfFrame([line = std::move(line), score, path, levelsToRun]() mutable {
     line["total"] = score ? score->totalScore : engine::Prefs::GetInt(building::ScoreManager::kTotalScoreKey, 0);
+    if (score && score->lastMultiplier > 0) {
+      line["multiplier"] = score->lastMultiplier;
+      line["final"] = score->score * score->lastMultiplier;
+    }
     RunTally& tally = Tally();
     if (!path.empty()) {
       tally.text += line.dump();

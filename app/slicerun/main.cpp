@@ -3,6 +3,8 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/app/application.h"
 #include "engine/app/engine_types.h"
@@ -10,6 +12,9 @@
 #include "engine/app/window_platform.h"
 #include "engine/audio/audio.h"
 #include "engine/core/atomic_file.h"
+#include "engine/core/log.h"
+#include "engine/services/data_directory.h"
+#include "engine/services/data_directory_lock.h"
 #include "engine/scene/scene_manager.h"
 #include "game/game_options.h"
 #include "game/game_types.h"
@@ -41,8 +46,7 @@ int main(int argc, char** argv) {
   // Whatever cannot be read or written is refused now, before anything is played.
   try {
     engine::Application::CheckOptions(options);
-    // Emptied now: a report left by an earlier run is never read as this one's.
-    if (!program.game.reportPath.empty()) engine::WriteFileAtomically(program.game.reportPath, "");
+    if (!program.game.reportPath.empty()) engine::CheckFileWritable(program.game.reportPath);
   } catch (const engine::FileWriteError& error) {
     std::cerr << "slicerun: --report: " << error.what() << "\n";
     return 2;
@@ -54,7 +58,28 @@ int main(int argc, char** argv) {
 
   try {
     RegisterTypes();
+    // Outlives the Application, whose end writes the save data.
+    std::optional<engine::DataDirectoryLock> dataLock;
     engine::Application application(options);
+    try {
+      dataLock.emplace(engine::DataDirectory());
+    } catch (const engine::DataDirectoryInUse&) {
+      throw;
+    } catch (const std::exception& error) {
+      // Nothing can be saved there either (the settings then live in memory): no second copy
+      // can spoil it.
+      engine::Log(std::string(error.what()) + "; running without a lock on the data folder");
+    }
+    // Emptied once this copy holds the data folder (a refused second copy leaves the first one's
+    // report alone): a report left by an earlier run is never read as this one's.
+    if (!program.game.reportPath.empty()) {
+      try {
+        engine::WriteFileAtomically(program.game.reportPath, "");
+      } catch (const engine::FileWriteError& error) {
+        std::cerr << "slicerun: --report: " << error.what() << "\n";
+        return 2;
+      }
+    }
     engine::World& world = application.world();
     if (options.headless) {
       engine::AudioOptions audio;

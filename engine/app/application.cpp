@@ -3,11 +3,14 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <thread>
 
+#include "engine/app/quit_signals.h"
 #include "engine/core/asset_ref.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/content_location.h"
+#include "engine/core/log.h"
 #include "engine/services/data_directory.h"
 
 namespace engine {
@@ -68,8 +71,9 @@ int Application::Run() {
   const double framePeriod = options_.fixedDeltaTime ? *options_.fixedDeltaTime : kWindowedFramePeriod;
   auto lastFrame = Clock::now();
   auto nextFrame = lastFrame;
+  const QuitSignals quitSignals;
   try {
-    while (!quitCode_ && (!options_.frames || framesRun_ < *options_.frames)) {
+    while (!quitCode_ && !QuitSignals::Received() && (!options_.frames || framesRun_ < *options_.frames)) {
       if (platform_) {
         if (!platform_->BeginFrame()) break;
       }
@@ -86,6 +90,8 @@ int Application::Run() {
       lastFrameMilliseconds_ = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
       ++framesRun_;
     }
+    if (const int signal = QuitSignals::Received())
+      Log(std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + " received: quitting after frame " + std::to_string(framesRun_));
     world_->NotifyPause(true);
   } catch (const std::exception& error) {
     std::cerr << "slicerun: " << error.what() << std::endl;

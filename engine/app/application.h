@@ -1,7 +1,8 @@
 #pragma once
 // The program around the World: it owns the World, applies the command-line options, and runs
 // the main loop until --frames N frames have run, the platform ends (the window was closed) or
-// the game calls Quit.
+// the game calls Quit, or SIGTERM or SIGINT arrives (see quit_signals.h; the run then ends as a
+// normal quit does, with exit code 0).
 //
 // Frame time: fixed when headless or with --fixed-dt (1/60 s by default headless), so runs
 // repeat exactly; else the real time since the last frame. With a platform (a window) frames are

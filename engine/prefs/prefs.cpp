@@ -59,6 +59,14 @@ void Prefs::SetInt(std::string_view key, int value) {
   }
 }
 
+void Prefs::SetInts(std::initializer_list<PrefsEntry> entries) {
+  try {
+    Store().SetInts(entries);
+  } catch (const std::exception& error) {
+    Log(std::string(error.what()) + "; none of the values is saved");
+  }
+}
+
 bool Prefs::HasKey(std::string_view key) {
   try {
     return Store().HasKey(key);

@@ -9,16 +9,19 @@
 // into game code (a read then gives the default).
 
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 
-namespace engine {
+#include "engine/prefs/prefs_store.h"
 
-class PrefsStore;
+namespace engine {
 
 class Prefs {
  public:
   static int GetInt(std::string_view key, int defaultValue = 0);
   static void SetInt(std::string_view key, int value);
+  // All the entries in one transaction: after a crash either all are stored or none is.
+  static void SetInts(std::initializer_list<PrefsEntry> entries);
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();

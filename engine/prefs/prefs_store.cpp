@@ -143,7 +143,9 @@ void PrefsStore::OpenAndPrepare(const std::string& location) {
 
   // Everything that can tell a damaged file runs before the first write, so that a file set
   // aside is byte for byte what was found. The first read fails on a file that is no database.
-  const std::string check = QueryText(database_, "PRAGMA quick_check");
+  // The full check, not quick_check: that one misses rows out of key order, with which lookups
+  // and deletes miss keys that are there. The store is a few pages, so this costs next to nothing.
+  const std::string check = QueryText(database_, "PRAGMA integrity_check");
   if (check != "ok") throw Damaged("integrity check: " + check);
   // An existing table must take our statements; preparing them writes nothing.
   if (QueryText(database_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'") != "0")
@@ -165,10 +167,14 @@ void PrefsStore::PrepareStatements() {
   exists_ = Prepare(database_, "SELECT 1 FROM prefs WHERE key = ?1");
   delete_ = Prepare(database_, "DELETE FROM prefs WHERE key = ?1");
   deleteAll_ = Prepare(database_, "DELETE FROM prefs");
+  // IMMEDIATE takes the write lock at once, so a busy store fails before anything is written.
+  begin_ = Prepare(database_, "BEGIN IMMEDIATE");
+  commit_ = Prepare(database_, "COMMIT");
+  rollback_ = Prepare(database_, "ROLLBACK");
 }
 
 void PrefsStore::CloseDatabase() {
-  for (sqlite3_stmt** statement : {&select_, &upsert_, &exists_, &delete_, &deleteAll_}) {
+  for (sqlite3_stmt** statement : {&select_, &upsert_, &exists_, &delete_, &deleteAll_, &begin_, &commit_, &rollback_}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
   }
@@ -206,13 +212,39 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) {
   return static_cast<int>(value);
 }
 
-void PrefsStore::SetInt(std::string_view key, int value) {
+void PrefsStore::Upsert(std::string_view key, int value) {
   sqlite3_stmt* statement = Bind(upsert_, key);
   sqlite3_bind_int64(statement, 2, value);
-  // Outside an explicit transaction each statement commits on its own before step returns.
   const int code = sqlite3_step(statement);
   sqlite3_reset(statement);
   if (code != SQLITE_DONE) Fail("store \"" + std::string(key) + "\" = " + std::to_string(value), code);
+}
+
+void PrefsStore::Run(sqlite3_stmt* statement, const char* what) {
+  sqlite3_reset(statement);
+  const int code = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  if (code != SQLITE_DONE) Fail(what, code);
+}
+
+// Outside an explicit transaction each statement commits on its own before step returns.
+void PrefsStore::SetInt(std::string_view key, int value) { Upsert(key, value); }
+
+void PrefsStore::SetInts(std::span<const PrefsEntry> entries) {
+  Run(begin_, "begin a transaction");
+  try {
+    for (const PrefsEntry& entry : entries) Upsert(entry.key, entry.value);
+    Run(commit_, "commit");
+  } catch (...) {
+    // A failed COMMIT may leave the transaction open; rolling back undoes every entry. When
+    // SQLite already rolled back by itself the statement fails harmlessly.
+    if (!sqlite3_get_autocommit(database_)) {
+      sqlite3_reset(rollback_);
+      sqlite3_step(rollback_);
+      sqlite3_reset(rollback_);
+    }
+    throw;
+  }
 }
 
 bool PrefsStore::HasKey(std::string_view key) {

@@ -12,7 +12,9 @@
 // and throw std::runtime_error naming the file.
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,12 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+// One key and the value to store under it, for writes of several keys at once.
+struct PrefsEntry {
+  std::string_view key;
+  int value;
+};
 
 class PrefsStore {
  public:
@@ -34,6 +42,11 @@ class PrefsStore {
   // 32-bit integer (an edited file) gives the default with a log line naming the key.
   int GetInt(std::string_view key, int defaultValue = 0);
   void SetInt(std::string_view key, int value);
+  // Stores every entry in one transaction: after a crash or a failed call either all of them are
+  // on disk or none is (a later entry of the same key wins). Throws std::runtime_error, with
+  // nothing stored, when a write fails.
+  void SetInts(std::span<const PrefsEntry> entries);
+  void SetInts(std::initializer_list<PrefsEntry> entries) { SetInts(std::span(entries.begin(), entries.size())); }
   bool HasKey(std::string_view key);
   void DeleteKey(std::string_view key);
   void DeleteAll();
@@ -50,6 +63,8 @@ class PrefsStore {
   void PrepareStatements();
   void CloseDatabase();
   sqlite3_stmt* Bind(sqlite3_stmt* statement, std::string_view key);
+  void Upsert(std::string_view key, int value);
+  void Run(sqlite3_stmt* statement, const char* what);
   [[noreturn]] void Fail(const std::string& what, int code) const;
 
   std::filesystem::path file_;
@@ -60,6 +75,9 @@ class PrefsStore {
   sqlite3_stmt* exists_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
 };
 
 }  // namespace engine

@@ -69,10 +69,13 @@ SceneDocument ReadJsonDocument(const std::string& path) {
   SceneDocument document{path, {}};
   try {
     document.content = SceneJson::parse(text.str());
-  } catch (const SceneJson::parse_error& error) {
-    // The library's message reads "[json.exception.parse_error.101] parse error at line 3, ...".
+  } catch (const SceneJson::exception& error) {
+    // Syntax errors and numbers beyond a double (out_of_range 406) both land here. The library's
+    // message reads "[json.exception.parse_error.101] parse error at line 3, ...": keep what
+    // follows the bracket.
     std::string message = error.what();
-    if (auto start = message.find("parse error"); start != std::string::npos) message = message.substr(start);
+    if (auto end = message.find("] "); message.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
+      message = message.substr(end + 2);
     throw SceneError(path, "", "", "not valid JSON: " + message);
   }
   return document;

@@ -188,14 +188,7 @@ TEST(BuildManagerTest, TheDestroyRoutineRemovesUntilTheModelIsEmptyAndNeverFromA
 TEST(BuildManagerTest, EffectsFlashACopyRunAMarkerUpThePoleAndFloatTheScore) {
   BuilderWorld game({.showEffects = true});
   building::BuildManager& builder = *game.builder;
-  engine::GameObject* marker = game.world->CreateTemplate("GoUp");
-  marker->transform().SetLocalScale({1.0f, 0.3f, 1.0f});
-  builder.goUpTemplate = marker;
-  engine::GameObject* canvas = game.world->CreateObject("Canvas");
-  builder.gameManagerCanvas = canvas;
-  engine::GameObject* collection = game.world->CreateTemplate("Collection");
-  collection->AddComponent<engine::Text>();
-  builder.scoreCollectionTextTemplate = collection;
+  engine::GameObject* canvas = game.canvas;
   game.Frames(1);
   const float startTop = game.ModelTop();
 
@@ -242,8 +235,6 @@ TEST(BuildManagerTest, EffectsFlashACopyRunAMarkerUpThePoleAndFloatTheScore) {
 
 TEST(BuildManagerTest, ALossRunsTheMarkerDownFromThePoleTop) {
   BuilderWorld game({.showEffects = true});
-  engine::GameObject* marker = game.world->CreateTemplate("GoUp");
-  game.builder->goUpTemplate = marker;
   game.Frames(1);
   game.builder->BuildOnce();
   game.RunFor(0.3f);
@@ -274,7 +265,24 @@ TEST(BuildManagerTest, ARestartDuringPlayStopsTheRoutinesAndStartsAFreshModel) {
   game.Frames(1);
   EXPECT_FALSE(oldModel);
   EXPECT_FALSE(oldEffects);
+  // The markers and texts whose tweens the level start cancelled are gone too.
+  for (engine::Transform* child : game.holder->transform().children())
+    EXPECT_NE(child->gameObject().name(), "GoUp(Clone)");
+  EXPECT_EQ(game.canvas->transform().childCount(), 0u);
   EXPECT_NEAR(game.ModelTop(), 3.9f, kTolerance);
+}
+
+TEST(BuildManagerTest, EffectsWithoutTheirTemplatesAreSwitchedOffAndSaySo) {
+  engine::RecordingLog log;
+  BuilderWorld game({.showEffects = true});
+  game.builder->goUpTemplate.Reset();
+  game.builder->portionShader = {};
+  game.Frames(1);
+  EXPECT_TRUE(log.Contains("the scene sets no portionShader goUpTemplate; effects are off"));
+  EXPECT_FALSE(game.builder->showEffects);
+  game.builder->BuildOnce();
+  EXPECT_EQ(game.builder->upCount, 1);
+  EXPECT_FALSE(game.builder->effectParent);
 }
 
 TEST(BuildManagerTest, ACountBelowOneIsRefusedAtLevelStart) {

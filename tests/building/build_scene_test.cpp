@@ -170,6 +170,12 @@ TEST_F(BuildSceneTest, EveryLevelTemplateHoldsItsZonesGateAndCatch) {
     EXPECT_EQ(catches, 1) << "level " << level;
     EXPECT_GE(zones, 1) << "level " << level;
     EXPECT_GE(lava, 1) << "level " << level;
+    // The multiplier zone is laid out from the level's marker, past the gate.
+    const engine::Transform* marker = setter.level->transform().Find("MultiplierStart");
+    ASSERT_NE(marker, nullptr) << "level " << level;
+    for (engine::Collider* collider : colliders)
+      if (collider->gameObject().CompareTag("CompleteCheckTrigger"))
+        EXPECT_GT(marker->position().z, collider->transform().position().z + 2.0f) << "level " << level;
     // The level's figure changes only with wins; the level's pieces can complete it.
     EXPECT_GE(builds + zones * 20, builder().count) << "level " << level;
   }

@@ -2,7 +2,7 @@
 // A small world built in code around the model builder, headless at a fixed frame time: the game
 // controller, the level setter with three empty level templates and a list of figures, the clip
 // plane, the score keeper and the progress bar, and a pole 4 units tall standing on a holder
-// (its top at y = 4). Every figure is a box 5 units tall (1 unit deep and wide) unless a test
+// (its top at y = 4), with the effect templates. Every figure is a box 5 units tall (1 unit deep and wide) unless a test
 // asks for other heights. The first frame starts level 1.
 
 #include <gtest/gtest.h>
@@ -15,6 +15,9 @@
 #include "building/build_manager.h"
 #include "building/score_manager.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input_provider.h"
+#include "engine/physics/character_controller.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -26,6 +29,7 @@
 #include "flow/level_setter.h"
 #include "runner/character_logic.h"
 #include "runner/clipping_plane.h"
+#include "tuning/tweak.h"
 #include "../flow/flow_fixture.h"
 
 namespace buildtest {
@@ -54,6 +58,7 @@ class BuilderWorld {
     if (options.storedCharacterIndex) engine::Prefs::SetInt("CharacterIndex", *options.storedCharacterIndex);
     world = std::make_unique<engine::World>();
     world->SetFixedFrameTime(1.0f / 60.0f);
+    world->GetSystem<engine::InputSystem>().SetProvider(std::make_unique<engine::ScriptedInputProvider>());
     engine::World::LifecycleBatch batch(*world);
 
     gm = world->CreateObject("GameManager")->AddComponent<flow::GameManager>();
@@ -96,10 +101,31 @@ class BuilderWorld {
     builder->showEffects = options.showEffects;
     builder->greenImage = bar;
     builder->portionShader.asset = engine::Shader::Find("portion");
+    // The effect templates: a go-up marker and a collection text shown on a canvas.
+    engine::GameObject* marker = world->CreateTemplate("GoUp");
+    marker->transform().SetLocalScale({1.0f, 0.3f, 1.0f});
+    builder->goUpTemplate = marker;
+    canvas = world->CreateObject("Canvas");
+    builder->gameManagerCanvas = canvas;
+    engine::GameObject* collection = world->CreateTemplate("Collection");
+    collection->AddComponent<engine::Text>();
+    builder->scoreCollectionTextTemplate = collection;
 
     if (options.withRunner) {
+      // A runner as the play scene has it: a controller, a track to run on, a tuning panel.
+      world->CreateObject("Tweak")->AddComponent<tuning::Tweak>();
+      engine::GameObject* track = world->CreateObject("Track");
+      track->SetTag("Platform");
+      track->transform().SetPosition({0.0f, -0.25f, 25.0f});
+      track->transform().SetLocalScale({5.0f, 0.5f, 60.0f});
       engine::GameObject* runnerObject = world->CreateObject("Runner");
+      runnerObject->SetLayer(3);
+      auto* controller = runnerObject->AddComponent<engine::CharacterController>();
+      controller->height = 1.6f;
+      controller->radius = 0.32f;
+      controller->center = {0.0f, 0.8f, 0.0f};
       runner = runnerObject->AddComponent<runner::CharacterLogic>();
+      runner->path = track;
     }
 
     engine::GameObject* scoreObject = world->CreateObject("ScoreManager");
@@ -128,6 +154,7 @@ class BuilderWorld {
   engine::Image* bar = nullptr;
   engine::GameObject* holder = nullptr;
   engine::GameObject* pole = nullptr;
+  engine::GameObject* canvas = nullptr;  // holds the collection texts
   runner::CharacterLogic* runner = nullptr;
 };
 

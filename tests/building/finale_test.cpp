@@ -159,21 +159,31 @@ TEST(FinaleTest, WithoutALegTheLavaHasNothingToEat) {
   EXPECT_FALSE(game.gm->gameOver);
 }
 
-TEST(FinaleTest, ALevelLostDuringTheLavaEndsTheFinaleWithoutAScore) {
-  Finale game;
-  game.Frames(1);
-  game.Stack(4);
-  building::BuildManager& builder = *game.builder;
-  builder.StartRoutine("LastLavaEating");
-  game.Frames(2);
-  game.gm->GameFailed("Fell Down!");
-  EXPECT_FALSE(builder.IsRoutineRunning("LastLavaEating"));
-  game.RunFor(1.0f);
-  EXPECT_NEAR(game.HolderY(), 0.0f, kTolerance);  // at rest, not sunk below it
-  EXPECT_NEAR(game.LegY(), 0.0f, kTolerance);
-  EXPECT_FALSE(game.gm->gameWon);
-  EXPECT_EQ(engine::Prefs::GetInt("TotalScore", 0), 0);
-  EXPECT_FALSE(builder.makeText->gameObject().activeSelf());
+TEST(FinaleTest, ALevelEndedElsewhereDuringTheLavaEndsTheFinaleWithoutAScore) {
+  struct Case {
+    const char* name;
+    bool won;  // won from the developer menu, or lost by falling off
+  };
+  for (const Case c : {Case{"lost", false}, Case{"won elsewhere", true}}) {
+    Finale game;
+    game.Frames(1);
+    game.Stack(4);
+    building::BuildManager& builder = *game.builder;
+    builder.StartRoutine("LastLavaEating");
+    game.Frames(2);
+    if (c.won)
+      game.gm->GameWon();
+    else
+      game.gm->GameFailed("Fell Down!");
+    EXPECT_FALSE(builder.IsRoutineRunning("LastLavaEating")) << c.name;
+    game.RunFor(1.0f);
+    EXPECT_NEAR(game.HolderY(), 0.0f, kTolerance) << c.name;  // at rest, not sunk below it
+    EXPECT_NEAR(game.LegY(), 0.0f, kTolerance) << c.name;
+    EXPECT_EQ(game.gm->gameWon, c.won) << c.name;
+    EXPECT_EQ(engine::Prefs::GetInt("TotalScore", 0), 0) << c.name;
+    EXPECT_FALSE(game.score->multiplierText->gameObject().activeSelf()) << c.name;
+    EXPECT_FALSE(builder.makeText->gameObject().activeSelf()) << c.name;
+  }
 }
 
 TEST(FinaleTest, TheMultiplierComesOnlyFromANumberedUnitUnderTheRunner) {

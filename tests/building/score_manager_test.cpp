@@ -55,6 +55,7 @@ TEST(ScoreManagerTest, AHundredPiecesAndFourOnTheLegWonOnThreeTimes) {
   EXPECT_EQ(score.score, 108 + 2);
   EXPECT_EQ(score.scoreText->text, "110");
   EXPECT_EQ(score.multiplierText->text, "x3");
+  EXPECT_EQ(score.lastMultiplier, 3);
   EXPECT_TRUE(Shown(score.multiplierText));
   EXPECT_EQ(score.finalScoreText->text, "330");
   EXPECT_TRUE(Shown(score.finalScoreText));
@@ -76,6 +77,7 @@ TEST(ScoreManagerTest, ALostLevelKeepsTheTotalAndTheNextStartClearsTheScore) {
   EXPECT_EQ(engine::Prefs::GetInt("TotalScore", 0), 10);
   game.gm->Retry();
   EXPECT_EQ(game.score->score, 0);
+  EXPECT_EQ(game.score->lastMultiplier, 0);
   EXPECT_EQ(game.score->scoreText->text, "");
   EXPECT_FALSE(Shown(game.score->multiplierText));
   EXPECT_FALSE(Shown(game.score->finalScoreText));

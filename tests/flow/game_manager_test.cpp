@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -84,7 +85,8 @@ TEST_F(GameManagerTest, FirstLaunchStartsLevelOneWithItsCaptionAndReport) {
 }
 
 TEST_F(GameManagerTest, StoredCounterPicksTheLevel) {
-  const std::pair<std::optional<int>, int> cases[] = {{std::nullopt, 1}, {0, 1}, {5, 5}};
+  const std::pair<std::optional<int>, int> cases[] = {
+      {std::nullopt, 1}, {0, 1}, {5, 5}, {-3, 1}, {std::numeric_limits<int>::min(), 1}};
   for (const auto& [stored, expected] : cases) {
     engine::Prefs::DeleteAll();
     Build(stored);
@@ -131,6 +133,22 @@ TEST_F(GameManagerTest, AWinAtLevelSevenAdvancesTheCounterAfterTheHandlersRan) {
   EXPECT_FALSE(Shown(gm->nextButton));
   EXPECT_FALSE(Shown(gm->statusText));
   EXPECT_FALSE(gm->gameOver || gm->gameWon || gm->gameLost);
+}
+
+// The counter stops at the int maximum: neither a win nor a jump wraps it to a negative level.
+TEST_F(GameManagerTest, CounterAtTheTopOfTheIntRangeStaysThere) {
+  constexpr int top = std::numeric_limits<int>::max();
+  Build(top);
+  world->Frame();
+  gm->GameWon();
+  EXPECT_EQ(gm->currentLevel, top);
+  EXPECT_EQ(analytics.reports().back(), (AnalyticsReport{AnalyticsReport::Kind::GameFinished, std::to_string(top), true, 0.0f}));
+  gm->NextLevel();
+  gm->JumpNextLevel();
+  EXPECT_EQ(gm->currentLevel, top);
+  EXPECT_EQ(gm->levelText->text, "LEVEL " + std::to_string(top));
+  world->NotifyPause(true);
+  EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel"), top);
 }
 
 TEST_F(GameManagerTest, ASecondWinInOneLevelChangesNothing) {

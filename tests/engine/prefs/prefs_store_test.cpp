@@ -6,6 +6,7 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,57 @@ TEST(PrefsStore, WriteSurvivesAKilledProcess) {
   EXPECT_TRUE(store.setAside().empty());
 }
 
+TEST(PrefsStore, SeveralKeysAreWrittenTogetherOrNotAtAll) {
+  TempFolder folder;
+  const auto file = folder / "prefs.sqlite3";
+  {
+    PrefsStore store(file);
+    store.SetInts({{"CurrentLevel", 4}, {"TotalScore", 120}, {"CurrentLevel", 5}});  // the later entry wins
+    store.SetInts({});
+  }
+  {
+    PrefsStore store(file);
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 5);
+    EXPECT_EQ(store.GetInt("TotalScore"), 120);
+  }
+  // A write that fails part-way (here a trigger refuses the second key) leaves the first unstored.
+  Sql(file, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'Refused' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  PrefsStore store(file);
+  EXPECT_THROW(store.SetInts({{"CurrentLevel", 6}, {"Refused", 1}}), std::runtime_error);
+  EXPECT_EQ(store.GetInt("CurrentLevel"), 5);
+  EXPECT_FALSE(store.HasKey("Refused"));
+  store.SetInts({{"CurrentLevel", 7}, {"TotalScore", 150}});  // the store is usable afterwards
+  EXPECT_EQ(PrefsStore(file).GetInt("CurrentLevel"), 7);
+}
+
+// A child writes two keys that always hold the same number, together, as fast as it can, and is
+// killed at a random moment: afterwards the two must still agree.
+TEST(PrefsStore, KeysWrittenTogetherAgreeAfterAKill) {
+  TempFolder folder;
+  const auto file = folder / "prefs.sqlite3";
+  std::mt19937 random(20261223);
+  int last = 0;
+  for (int run = 0; run < 20; ++run) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PrefsStore store(file);
+      for (int value = store.GetInt("CurrentLevel") + 1;; ++value) store.SetInts({{"CurrentLevel", value}, {"TotalScore", value}});
+    }
+    usleep(std::uniform_int_distribution<useconds_t>(2000, 30000)(random));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    PrefsStore store(file);
+    ASSERT_TRUE(store.setAside().empty());
+    const int level = store.GetInt("CurrentLevel");
+    EXPECT_EQ(store.GetInt("TotalScore"), level) << "run " << run;
+    EXPECT_GE(level, last) << "run " << run;
+    last = level;
+  }
+  EXPECT_GT(last, 0);
+}
+
 struct Damage {
   const char* name;
   void (*spoil)(const std::filesystem::path& file);
@@ -116,6 +168,19 @@ const Damage kDamages[] = {
        std::string bytes = ReadBytes(file);
        ASSERT_GT(bytes.size(), 8192u);
        for (std::size_t i = 4096; i < 8192; ++i) bytes[i] = static_cast<char>(0xA5);
+       WriteBytes(file, bytes);
+     }},
+    {"a key overwritten in place, rows out of key order",
+     [](const std::filesystem::path& file) {
+       // Every page is well formed, so a quick check passes; but lookups and deletes then miss keys
+       // that are there.
+       std::filesystem::remove(file);
+       { PrefsStore(file).SetInts({{"Alpha", 1}, {"Bravo", 2}, {"Charlie", 3}}); }
+       std::string bytes = ReadBytes(file);
+       const std::size_t at = bytes.find("Bravo");
+       ASSERT_NE(at, std::string::npos);
+       ASSERT_EQ(bytes.find("Bravo", at + 1), std::string::npos);
+       bytes.replace(at, 5, "Zzzzz");
        WriteBytes(file, bytes);
      }},
 };

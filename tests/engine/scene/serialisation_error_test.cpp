@@ -32,6 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"missing file", "", {"scenes/bad.json", "cannot open the file"}},
         ErrorCase{"malformed JSON", R"({"objects": [ {"name": "A", } ]})", {"scenes/bad.json", "not valid JSON", "line 1"}},
+        ErrorCase{"number beyond a double", R"({"objects": [{"name": "A", "position": [0, 1e999, 0]}]})",
+                  {"scenes/bad.json", "not valid JSON", "number overflow", "1e999"}},
         ErrorCase{"no object list", R"({"things": []})", {"scenes/bad.json", "things", "unknown key"}},
         ErrorCase{"unknown component type",
                   R"({"objects": [{"name": "Root", "children": [{"name": "Child", "components": [{"type": "Nope"}]}]}]})",

@@ -14,7 +14,7 @@
 #include "engine/render/shader.h"
 #include "runner/clipping_plane.h"
 #include "runner/new_behaviour_script.h"
-#include "../../flow/flow_fixture.h"
+#include "../flow/flow_fixture.h"
 
 namespace {
 

@@ -54,11 +54,8 @@ std::vector<std::string> FigurePreview::CharacterPrefabs(const std::string& cont
 }
 
 std::vector<std::string> FigurePreview::Render(const std::vector<std::string>& prefabs, const std::string& outDirectory) const {
-  static const bool registered = [] {
-    engine::RegisterEngineTypes(engine::TypeRegistry::Global());
-    return true;
-  }();
-  (void)registered;
+  // Programs that registered the engine's types already (the game's tests) keep theirs.
+  if (!engine::TypeRegistry::Global().Find("MeshRenderer")) engine::RegisterEngineTypes(engine::TypeRegistry::Global());
 
   engine::Window window(engine::WindowOptions{width_, height_, "figure preview", false, false, true});
   std::vector<std::string> written;

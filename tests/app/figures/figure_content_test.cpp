@@ -77,7 +77,7 @@ TEST_F(FigureContentTest, EveryListedFigureIsOneColouredSolidOfAFigureSize) {
 
     // Closed parts facing outwards: an inside-out part is culled and the clip shows through it.
     EXPECT_GT(figurestest::SignedVolume(mesh), 0.2f);
-    EXPECT_LE(figurestest::TrianglesFacingAgainstNormals(mesh), static_cast<int>(mesh.GetTriangles(0).size() / 3 / 100));
+    EXPECT_LE(figurestest::TrianglesFacingAgainstNormals(mesh), static_cast<int>(figurestest::TriangleCount(mesh) / 100));
   }
 }
 

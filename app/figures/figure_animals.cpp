@@ -30,7 +30,10 @@ engine::Mesh Penguin() {
     AppendMesh(mesh, *CreateCubeMesh({0.24f, 0.08f, 0.36f}, orange), At({0.2f * side, 0.04f, -0.12f}, {0, 12 * side, 0}));
   }
   AppendMesh(mesh, *CreateSphereMesh(0.12f, 10, 14, orange), At({0, 1.66f, -0.42f}, {}, {1.0f, 0.55f, 1.5f}));  // beak
-  AppendMesh(mesh, *CreateCylinderMesh(0.37f, 0.1f, 24, blue), At({0, 1.4f, 0}));                               // scarf
+  // A rounded scarf round the neck with one end hanging down the chest.
+  const glm::vec2 scarf[] = {{0.27f, 1.33f}, {0.32f, 1.36f}, {0.335f, 1.41f}, {0.31f, 1.46f}, {0.24f, 1.49f}};
+  AppendMesh(mesh, *CreateLatheMesh(scarf, 28, blue), glm::mat4(1.0f));
+  AppendMesh(mesh, *CreateCubeMesh({0.13f, 0.3f, 0.05f}, blue), At({-0.17f, 1.22f, -0.3f}, {-18, 0, -8}));
   StandOnGround(mesh);
   return mesh;
 }

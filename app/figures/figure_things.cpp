@@ -57,10 +57,8 @@ engine::Mesh Snowman() {
     AppendMesh(mesh, *CreateSphereMesh(0.04f, 6, 10, coal), At({0.1f * side, 1.72f, -0.25f}));
     AppendMesh(mesh, *CreateCylinderMesh(0.03f, 0.62f, 6, wood), At({0.58f * side, 1.25f, 0}, {0, 0, -58 * side}));
   }
-  // The nose: a thin cylinder tapering through three sections along -z.
-  AppendMesh(mesh, *CreateCylinderMesh(0.05f, 0.1f, 10, carrot), At({0, 1.63f, -0.3f}, {90, 0, 0}));
-  AppendMesh(mesh, *CreateCylinderMesh(0.035f, 0.1f, 10, carrot), At({0, 1.63f, -0.39f}, {90, 0, 0}));
-  AppendMesh(mesh, *CreateCylinderMesh(0.02f, 0.08f, 8, carrot), At({0, 1.63f, -0.47f}, {90, 0, 0}));
+  // The carrot nose, pointing forwards and a little aside so that the camera sees its length.
+  AddLimb(mesh, {0, 1.63f, -0.24f}, {-0.12f, 1.6f, -0.52f}, 0.055f, 0.0f, carrot, false);
   AppendMesh(mesh, *CreateCylinderMesh(0.32f, 0.04f, 24, coal), At({0, 1.88f, 0}));   // hat brim
   AppendMesh(mesh, *CreateCylinderMesh(0.2f, 0.32f, 24, coal), At({0, 2.06f, 0}));    // hat
   AppendMesh(mesh, *CreateCylinderMesh(0.205f, 0.06f, 24, scarf), At({0, 1.94f, 0})); // hat band

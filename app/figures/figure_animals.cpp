@@ -78,8 +78,11 @@ engine::Mesh Cat() {
   // The tail, from behind round the right side and up, with a dark tip.
   const glm::vec3 tail[] = {{0.2f, 0.1f, 0.45f}, {0.52f, 0.1f, 0.34f}, {0.7f, 0.2f, 0.05f}, {0.7f, 0.45f, -0.2f}, {0.6f, 0.68f, -0.3f}};
   for (int i = 0; i + 1 < 5; ++i) AddLimb(mesh, tail[i], tail[i + 1], 0.085f - 0.008f * i, 0.085f - 0.008f * (i + 1), i < 3 ? ginger : stripe);
-  StandOnGround(mesh);
-  return mesh;
+  // Drawn a little small; grown to the other figures' height.
+  engine::Mesh grown("Cat");
+  AppendMesh(grown, mesh, At({0, 0, 0}, {}, glm::vec3(1.1f)));
+  StandOnGround(grown);
+  return grown;
 }
 
 // A giraffe seen from the side, turned a little towards the camera: long legs and neck,

@@ -4,7 +4,7 @@
 //
 // Every figure stands with its lowest point at y = 0, is centred on x = 0 and z = 0, shows its
 // face (or for the long animals its side) towards -z, the camera behind the runner, and is
-// 2.0 to 2.4 units tall, so that every level's figure rises at about the same pace.
+// 2.0 to 2.5 units tall, so that every level's figure rises at about the same pace.
 
 #include <string>
 #include <vector>

@@ -73,15 +73,29 @@ PreviewStage::PreviewStage(engine::World& world, const std::filesystem::path& le
   {
     // Nothing wakes while the files are built and stripped: the game's components never run.
     engine::World::LifecycleBatch batch(world_);
-    std::vector<engine::GameObject*> generators = BuildScenery();
-    level = BuildLevel(levelFile);
-    engine::GameObject* generator = generators.empty() ? nullptr : generators.front();
-    if (!generator) {
-      engine::GameObject* prefab = world_.GetSystem<engine::PrefabLibrary>().Load(kMultiplierGeneratorPrefab);
-      generator = world_.Instantiate(*prefab);
+    try {
+      std::vector<engine::GameObject*> generators = BuildScenery();
+      level = BuildLevel(levelFile);
+      engine::GameObject* generator = generators.empty() ? nullptr : generators.front();
+      if (!generator) {
+        engine::GameObject* prefab = world_.GetSystem<engine::PrefabLibrary>().Load(kMultiplierGeneratorPrefab);
+        generator = world_.Instantiate(*prefab);
+      }
+      LayOutZone(generator, level);
+    } catch (...) {
+      // Closing the batch would wake whatever was built so far, the play scene's controllers
+      // among them: it goes first.
+      for (engine::GameObject* root : world_.RootObjects()) world_.DestroyImmediate(root);
+      throw;
     }
-    LayOutZone(generator, level);
-    for (engine::GameObject* root : world_.RootObjects()) StripToDrawing(*root);
+    for (engine::GameObject* root : world_.RootObjects()) {
+      StripToDrawing(*root);
+      // The views are the preview's own: a camera in a level or on the runner would take over.
+      std::vector<engine::Camera*> cameras;
+      root->GetComponentsInChildren(cameras, true);
+      for (engine::Camera* camera : cameras)
+        if (&camera->gameObject() != startCamera_.get()) world_.DestroyImmediate(camera);
+    }
   }
   for (const auto& handle : scenery_)
     if (handle && handle->GetComponent<engine::Light>()) sceneShadowDistance_ = handle->GetComponent<engine::Light>()->shadowDistance;

@@ -108,8 +108,10 @@ std::vector<engine::GameObject*> PreviewStage::BuildScenery() {
   for (engine::GameObject* root : engine::BuildScene(world_, scene, 0)) {
     if (ViewsDrawsOrLights(*root)) {
       scenery_.emplace_back(root);
-      const auto* camera = root->GetComponent<engine::Camera>();
-      if (camera && (!startCamera_ || root->CompareTag("MainCamera"))) startCamera_ = root;
+      // The first camera tagged "MainCamera" (the one the game draws with), else the first camera.
+      const bool tagged = root->CompareTag("MainCamera");
+      if (root->GetComponent<engine::Camera>() && (!startCamera_ || (tagged && !startCamera_->CompareTag("MainCamera"))))
+        startCamera_ = root;
     } else if (root->GetComponentInChildren<building::MultiplierGenerator>(true)) {
       generators.push_back(root);
     } else {

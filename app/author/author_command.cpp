@@ -6,11 +6,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/author/atomic_file.h"
 #include "app/author/level_edit.h"
+#include "app/author/level_preview.h"
 #include "app/author/mesh_export.h"
 #include "authoring/authoring_types.h"
 #include "engine/app/engine_types.h"
+#include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/scene/scene_file.h"
@@ -80,6 +81,15 @@ int RunAuthorCommand(int argc, const char* const* argv, std::ostream& out, std::
   mesh->add_option("--out", meshOut, "file to write (.gltf or .glb)")->required();
   (void)angle;
 
+  CLI::App* preview = app.add_subcommand("preview", "draw a level template from above and from the runner's start as a PNG");
+  PreviewRequest previewRequest;
+  std::string previewLevel, viewName = "both", sizeText;
+  preview->add_option("LEVEL", previewLevel, "level template to draw (a prefab file, as content/levels/level0.json)")->required();
+  preview->add_option("--out", previewRequest.out, "PNG file to write")->required();
+  preview->add_option("--view", viewName, "top (the whole track from above), start (the play camera at the start) or both side by side")
+      ->capture_default_str();
+  preview->add_option("--size", sizeText, "size of one view in pixels, WIDTHxHEIGHT (default 360x640)");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -110,6 +120,15 @@ int RunAuthorCommand(int argc, const char* const* argv, std::ostream& out, std::
       out << "wrote " << meshOut << " (" << summary.vertices << " vertices, " << summary.triangles << " triangles)\n";
       return 0;
     }
+    if (preview->parsed()) {
+      previewRequest.level = previewLevel;
+      previewRequest.view = ParsePreviewView(viewName);
+      if (!sizeText.empty()) ParsePreviewSize(sizeText, previewRequest);
+      const PreviewSummary summary = WritePreview(previewRequest);
+      for (const std::string& note : summary.notes) out << "note: " << note << "\n";
+      out << "wrote " << previewRequest.out << " (" << summary.width << "x" << summary.height << ", view " << viewName << ")\n";
+      return 0;
+    }
     if (listOps) {
       if (!level.empty() || !operation.empty()) throw std::runtime_error("--list-ops takes no level file or operation");
       ListOperations(out);
@@ -126,7 +145,7 @@ int RunAuthorCommand(int argc, const char* const* argv, std::ostream& out, std::
       text = engine::FormatJsonDocument(edit.Document());
     }
     const std::string target = outFile.empty() ? level : outFile;
-    ReplaceFileText(target, text);
+    engine::WriteFileAtomically(target, text);
     out << "wrote " << target << " (" << operation << " on '" << objectPath << "')\n";
     return 0;
   } catch (const std::exception& error) {

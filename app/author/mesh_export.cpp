@@ -3,7 +3,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/author/atomic_file.h"
 #include "authoring/sector_generator.h"
 #include "engine/core/world.h"
 #include "engine/mesh/gltf.h"
@@ -58,13 +57,8 @@ RingMeshSummary WriteRingMesh(const RingMeshRequest& request) {
       break;
   }
   const engine::Mesh& mesh = *sector->gameObject().GetComponent<engine::MeshFilter>()->GetSharedMesh();
-  ReplaceFile(request.out, [&](const std::filesystem::path& temporary) {
-    try {
-      engine::SaveGltfMesh(mesh, temporary.string());
-    } catch (const engine::GltfError&) {
-      throw std::runtime_error("cannot write '" + request.out.string() + "'");
-    }
-  });
+  // Written whole through a temporary file; a failure names the file and why.
+  engine::SaveGltfMesh(mesh, request.out.string());
   return RingMeshSummary{mesh.vertexCount(), mesh.triangleCount()};
 }
 

@@ -22,8 +22,9 @@ struct RingMeshRequest {
 // "sector", "hollow", "hollow-flat"; throws std::runtime_error for another name.
 RingMeshKind ParseRingMeshKind(const std::string& name);
 
-// Builds the mesh and writes it through a temporary file; returns the vertex and triangle counts
-// for the tool's report. Throws std::runtime_error naming the option at fault or the file.
+// Builds the mesh and writes it whole (through a temporary file); returns the vertex and triangle counts
+// for the tool's report. Throws std::runtime_error naming the option at fault, or engine::GltfError
+// naming the file that cannot be written.
 struct RingMeshSummary {
   std::size_t vertices = 0;
   std::size_t triangles = 0;

@@ -5,17 +5,13 @@
 
 #ifdef SLICERUN_AUTHOR_BINARY
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "author_tool_fixture.h"
 #include "engine/mesh/gltf.h"
 #include "gltf_rules.h"
 
@@ -23,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
+using authortest::ToolRun;
 
 // A prefab-form level: a row of three items, a sign (left alone), a block without its right
 // lane, and a row of cylinders whose second child is not a cylinder.
@@ -48,56 +45,13 @@ const char* kLevel = R"({
   ]
 })";
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
-class AuthorTool : public ::testing::Test {
+class AuthorTool : public authortest::ToolFixture {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("slicerun-author-test-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string Write(const std::string& name, const std::string& text) const {
-    std::ofstream(Path(name), std::ios::binary) << text;
-    return Path(name);
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  ToolRun Author(const std::string& args) const {
-    const std::string out = (dir_.parent_path() / (dir_.filename().string() + ".out")).string();
-    const std::string err = (dir_.parent_path() / (dir_.filename().string() + ".err")).string();
-    const std::string command = std::string("'") + SLICERUN_AUTHOR_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    const int raw = std::system(command.c_str());
-    ToolRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = Read(out);
-    run.err = Read(err);
-    fs::remove(out);
-    fs::remove(err);
-    return run;
-  }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-    return names;
-  }
   static const json& ChildNamed(const json& object, const std::string& name) {
     for (const json& child : object["children"])
       if (child["name"] == name) return child;
     throw std::runtime_error("no child " + name);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(AuthorTool, RunsTheOperationWithTheGivenFieldsAndKeepsTheRest) {

@@ -2,6 +2,7 @@
 
 #include "building/build_manager.h"
 #include "building/multiplier_generator.h"
+#include "building/pole_anchor.h"
 #include "building/pole_script.h"
 #include "building/rainbow_parent_script.h"
 #include "engine/core/type_registry.h"
@@ -36,6 +37,9 @@ void RegisterMultiplierTypes(engine::TypeRegistry& registry) {
       .Method("GenerateMuls", &MultiplierGenerator::GenerateMuls)
       .Method("OnEditValueChanged", &MultiplierGenerator::OnEditValueChanged);
   registry.Register<RainbowParentScript>("RainbowParentScript").Method("EnableCheck", &RainbowParentScript::EnableCheck);
+  registry.Register<PoleAnchor>("PoleAnchor")
+      .Field("offset", &PoleAnchor::offset)
+      .Method("Hold", &PoleAnchor::Hold);
   registry.Register<PoleScript>("PoleScript")
       .Field("blade", &PoleScript::blade)
       .Field("mouseSlice", &PoleScript::mouseSlice)

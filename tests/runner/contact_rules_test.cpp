@@ -319,8 +319,9 @@ TEST_F(ContactRulesTest, OnlyAFrontalObstacleHitEndsTheRunAndItWinsOnlyAfterAPas
     Touch(Contact::Hit, Item("Obstacle"), {0.0f, 0.0f, c.normalZ});
     EXPECT_EQ(logic->moving, !c.ends);
     EXPECT_EQ(gm->gameWon, c.wins);
-    // A win ends the lava finale exactly as the last platform does.
-    EXPECT_EQ(builder->IsRoutineRunning("LastLavaEating"), !c.wins);
+    // A win ends the lava finale exactly as the last platform does; a loss ends it too, so a lost
+    // level can never add a multiplied score later. A contact that ends nothing leaves it running.
+    EXPECT_EQ(builder->IsRoutineRunning("LastLavaEating"), !c.ends);
     builder->StopRoutine("LastLavaEating");
   }
 }

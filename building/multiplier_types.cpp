@@ -5,6 +5,7 @@
 #include "building/pole_anchor.h"
 #include "building/pole_script.h"
 #include "building/rainbow_parent_script.h"
+#include "building/track_fitter.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/material.h"
 #include "flow/game_manager.h"
@@ -37,6 +38,12 @@ void RegisterMultiplierTypes(engine::TypeRegistry& registry) {
       .Method("GenerateMuls", &MultiplierGenerator::GenerateMuls)
       .Method("OnEditValueChanged", &MultiplierGenerator::OnEditValueChanged);
   registry.Register<RainbowParentScript>("RainbowParentScript").Method("EnableCheck", &RainbowParentScript::EnableCheck);
+  registry.Register<TrackFitter>("TrackFitter")
+      .Field("parts", &TrackFitter::parts)
+      .Field("startZ", &TrackFitter::startZ)
+      .Field("generator", &TrackFitter::generator)
+      .Field("gameManager", &TrackFitter::gameManager)
+      .Method("OnLevelStart", &TrackFitter::OnLevelStart);
   registry.Register<PoleAnchor>("PoleAnchor")
       .Field("offset", &PoleAnchor::offset)
       .Method("Hold", &PoleAnchor::Hold);

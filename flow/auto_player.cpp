@@ -110,11 +110,11 @@ void AutoPlayer::Update() {
   }
   const GameManager& game = *gameManager;
   if (game.gameOver) {
-    if (holding_) {  // a level that ended under the steering finger: lift it before tapping
+    if (holding_) {  // a level that ended under the steering finger: lift it, watch the result
       script_->ReleaseTouch();
       holding_ = false;
       regrip_ = false;
-      waitSeconds_ = kPauseBetweenTaps;
+      waitSeconds_ = std::max(resultSeconds, kPauseBetweenTaps);
       return;
     }
     if (!Tap(game.nextButton.get())) Tap(game.retryButton.get());

@@ -11,7 +11,8 @@
 // removed no longer counts. The drag is turned into "Mouse X" the way a phone does (pixels of a
 // 1080-pixel-wide screen). When the finger nears the screen's edge it is lifted and put down
 // again in the middle. It plays each level to its real end (the finale, the check gate, a lost
-// model); then it lifts the finger and taps NEXT or RETRY.
+// model); then it lifts the finger, watches the result for `resultSeconds` (the camera's turn,
+// the confetti, the scores) and taps NEXT or RETRY.
 //
 // Like a player it is not exact: it aims at a point of each piece drawn from the run's seed, so a
 // seed replays the same run. Without --autoplay it switches itself off in Awake and never touches
@@ -40,6 +41,7 @@ class AutoPlayer : public engine::Component {
   engine::Handle<GameManager> gameManager;  // found by type when not set in the scene
   float aimError = 0.25f;   // world units: how far from a piece's middle the bot may aim
   float lookAhead = 14.0f;  // world units ahead of the runner that the bot plans for
+  float resultSeconds = 2.0f;  // how long it watches the end of a level before tapping on
 
   void Awake() override;
   void OnEnable() override;

@@ -71,7 +71,8 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
   registry.Register<AutoPlayer>("AutoPlayer")
       .Field("gameManager", &AutoPlayer::gameManager)
       .Field("aimError", &AutoPlayer::aimError)
-      .Field("lookAhead", &AutoPlayer::lookAhead);
+      .Field("lookAhead", &AutoPlayer::lookAhead)
+      .Field("resultSeconds", &AutoPlayer::resultSeconds);
   registry.Register<LevelLoopScript>("LevelLoopScript")
       .Field("customLevelTemplates", &LevelLoopScript::customLevelTemplates)
       .Field("levelTemplateCount", &LevelLoopScript::levelTemplateCount)

@@ -45,6 +45,13 @@ constexpr float kDragReference = 1080.0f;  // "Mouse X" counts pixels of a 1080-
 constexpr float kGain = 26.0f;             // "Mouse X" per world unit of distance to the lane, per frame
 constexpr float kMaxDrag = 40.0f;          // most "Mouse X" in one frame: a quick but human swipe
 
+// What the object's tag means to a player, or null for a tag that means nothing on the track.
+const TagMeaning* Meaning(const engine::GameObject& object) {
+  for (const TagMeaning& meaning : kMeanings)
+    if (object.CompareTag(meaning.tag)) return &meaning;
+  return nullptr;
+}
+
 TrackThing Footprint(const engine::Bounds& box, TrackThing::Kind kind) {
   const glm::vec3 low = box.min(), high = box.max();
   return TrackThing{kind, low.x, high.x, low.z, high.z};
@@ -147,9 +154,7 @@ void AutoPlayer::LookAtTrack() {
 }
 
 void AutoPlayer::See(engine::GameObject& object, TrackThing::Kind kind) {
-  const char* tag = nullptr;
-  for (const TagMeaning& meaning : kMeanings)
-    if (object.CompareTag(meaning.tag)) tag = meaning.tag;
+  const char* tag = Meaning(object)->tag;
   // What the player sees of it: its own mesh, or (for zones and walls built of parts) each part.
   std::vector<engine::MeshRenderer*> renderers;
   if (auto* own = object.GetComponent<engine::MeshRenderer>()) renderers.push_back(own);
@@ -158,6 +163,8 @@ void AutoPlayer::See(engine::GameObject& object, TrackThing::Kind kind) {
   const float aim = aimed ? std::uniform_real_distribution<float>(-aimError, aimError)(aimRandom_) : 0.0f;
   for (engine::MeshRenderer* renderer : renderers) {
     if (!renderer->enabled() || !renderer->gameObject().activeInHierarchy()) continue;
+    // A part that carries a tag of its own is seen in its own right, not twice.
+    if (&renderer->gameObject() != &object && Meaning(renderer->gameObject())) continue;
     TrackThing footprint = Footprint(renderer->bounds(), kind);
     if (aimed) {
       // Aiming off the middle is the same as seeing the thing shifted by as much.

@@ -12,9 +12,10 @@ constexpr float kZoneValuePerUnit = 1.2f;
 constexpr float kGemValue = 0.3f;
 constexpr float kHazardCost = 4.0f;
 constexpr float kWallCost = 25.0f;
-constexpr float kMoveCost = 0.03f;    // per unit of sideways distance to the lane
+constexpr float kMoveCost = 0.08f;    // per unit of sideways distance to the lane
 constexpr float kMiddleCost = 0.02f;  // per unit off the middle of the track
-constexpr float kNearDepth = 4.0f;    // a thing this far ahead counts half as much as one at hand
+constexpr float kNearDepth = 4.0f;
+constexpr float kDodgeFade = 0.5f;    // beyond dodgeDepth a hazard's cost fades in over this depth    // a thing this far ahead counts half as much as one at hand
 
 // 0 at the middle of the thing's x range, 1 at its edges.
 float Offset(const TrackThing& thing, float x) {
@@ -49,10 +50,13 @@ float LanePlanner::LaneValue(std::span<const TrackThing> things, float x, float 
         break;
       case TrackThing::Kind::Hazard:
       case TrackThing::Kind::Wall: {
-        const float cost = thing.kind == TrackThing::Kind::Wall ? kWallCost : kHazardCost;
+        // Only what is near enough to need dodging now counts: beyond that the runner can still
+        // get round it after the nearer things, so it must not spoil the lane for those.
+        const float dodge = std::clamp((dodgeDepth + kDodgeFade - ahead) / kDodgeFade, 0.0f, 1.0f);
+        const float cost = (thing.kind == TrackThing::Kind::Wall ? kWallCost : kHazardCost) * dodge;
         const float reach = runnerRadius + safety;
         const float minX = thing.minX - reach, maxX = thing.maxX + reach;
-        if (x >= minX && x <= maxX) value -= cost * weight;
+        if (x >= minX && x <= maxX) value -= cost;
         else if (ahead < crossing && Overlaps(lo, hi, minX, maxX)) value -= cost;
         break;
       }

@@ -4,10 +4,11 @@
 // the runner should head for now.
 //
 // Lanes are tried across [-laneLimit, laneLimit] in steps of `laneStep`. A lane gains from the
-// build-coloured pieces, build zones and gems it runs through and loses from the destroy items,
-// lava and walls it touches, each weighted by how near it is (nearer counts more); it also loses
-// for any hazard beside the runner that lies between the runner and the lane (the runner would
-// brush it on the way). Small costs for moving and for leaving the middle keep the runner calm
+// build-coloured pieces, build zones and gems it runs through, each weighted by how near it is
+// (nearer counts more), and loses from the destroy items, lava and walls it touches once they
+// are near enough to need dodging (within `dodgeDepth`: a wall further on can still be got round
+// after the nearer ones, and the runner steers across the track in less than that); it also loses for any hazard just ahead that
+// lies between the runner and the lane (the runner would brush it on the way). Small costs for moving and for leaving the middle keep the runner calm
 // when nothing is near. Pure calculation: no scene, no allocation.
 
 #include <span>
@@ -28,7 +29,8 @@ class LanePlanner {
   float lookAhead = 14.0f;    // world units ahead that count
   float runnerRadius = 0.32f; // half the runner's width: a hazard this close to the lane is touched
   float safety = 0.2f;        // kept from hazards beyond touching them
-  float sideSpeed = 4.0f;     // world units sideways per unit forward the runner can steer
+  float dodgeDepth = 2.5f;    // world units: hazards this near count in full, 0.5 further not yet
+  float sideSpeed = 2.0f;     // world units sideways per unit forward the runner steers, settling included
 
   // The lane to head for, for a runner at world (`runnerX`, `runnerZ`). `previousLane` wins ties,
   // so the choice does not flicker between equal lanes.

@@ -474,3 +474,23 @@ TEST(NeighbourPush, PushesLeftNeighboursToMinusXAndRightOnesToPlusXInTheGroupsOr
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContactRulesTest, WithoutABuilderOnlyTheRowsThatNeedOneSaySo) {
+  StartRunning();
+  logic->buildManager = {};
+  // The ground (touched every frame) and things no row reacts to need no builder.
+  EXPECT_NO_THROW(Touch(Contact::Hit, Item("Platform")));
+  EXPECT_NO_THROW(Touch(Contact::Trigger, Item("Untagged")));
+  for (const Contact contact : {Contact::Trigger, Contact::Hit}) {
+    try {
+      Touch(contact, Item("CollectableBuild"));
+      ADD_FAILURE() << "no error";
+    } catch (const std::logic_error& error) {
+      EXPECT_NE(std::string(error.what()).find("no BuildManager"), std::string::npos) << error.what();
+    }
+  }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The play scene's builder, pole and multiplier zone as they are wired together, headless: every
 // level template of the scene has its zone marker past its check gate, the track reaches the zone
-// of every level, and the victory spin turns the runner but not the pole beside it.
+// of every level, the victory spin turns the runner but not the pole beside it, and the score
+// kept across scene loads shows only in the runner's scene.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,13 @@
 #include <vector>
 
 #include "building/multiplier_generator.h"
+#include "building/score_manager.h"
 #include "building/track_fitter.h"
 #include "engine/audio/audio.h"
 #include "engine/input/scripted_input_provider.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/canvas.h"
 #include "flow/game_manager.h"
 #include "flow/level_setter.h"
 #include "runner/character_logic.h"
@@ -31,7 +34,7 @@ class PlaySceneWiring : public ::testing::Test {
     world.SetFixedFrameTime(1.0f / 60.0f);
     world.GetSystem<engine::AudioSystem>().UseBackend(std::make_unique<engine::RecordingAudioBackend>());
     world.GetSystem<engine::InputSystem>().SetProvider(std::make_unique<engine::ScriptedInputProvider>());
-    world.GetSystem<engine::SceneManager>().SetBuildList({"scenes/boot.json", "scenes/play.json"});
+    world.GetSystem<engine::SceneManager>().SetBuildList({"scenes/boot.json", "scenes/play.json", "scenes/ballsort.json"});
     world.GetSystem<engine::SceneManager>().LoadSceneNow(1);
     world.Frame();  // the first level starts
   }
@@ -125,6 +128,22 @@ TEST_F(PlaySceneWiring, TheVictorySpinTurnsTheRunnerButNotThePoleBesideIt) {
   EXPECT_GT(std::abs(glm::dot(anchor.rotation(), upright)), 0.9999f) << "the pole did not";
   const glm::vec3 now = anchor.position() - runner.transform().position();
   EXPECT_NEAR(glm::distance(now, offset), 0.0f, 1e-4f) << "it stays beside the runner";
+}
+
+TEST_F(PlaySceneWiring, TheKeptScoreShowsInTheRunnersSceneOnly) {
+  const engine::Handle<building::ScoreManager> kept = building::ScoreManager::Instance;
+  ASSERT_TRUE(kept && kept->canvas);
+  EXPECT_TRUE(kept->canvas->enabled());
+  auto& scenes = world.GetSystem<engine::SceneManager>();
+  scenes.LoadSceneNow(2);  // the ball-sorting mode: no score keeper of its own
+  world.Frame();
+  ASSERT_TRUE(kept) << "the score keeper stays across scene loads";
+  EXPECT_FALSE(kept->canvas->enabled()) << "the runner's score and total are not drawn over another mode";
+  scenes.LoadSceneNow(1);
+  world.Frames(2);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(building::ScoreManager::Instance.get(), kept.get());
+  EXPECT_TRUE(kept->canvas->enabled());
 }
 
 }  // namespace

@@ -18,7 +18,10 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render.h"
+#include "building/build_manager.h"
+#include "engine/render/material.h"
 #include "flow/game_manager.h"
+#include "flow/level_setter.h"
 #include "game/game_types.h"
 #include "presentation/camera_follow.h"
 #include "presentation/destroy_off_camera.h"
@@ -86,6 +89,17 @@ RowFigures PlayRow(int items) {
     Solid(world, "Left Rail", {-2.65f, -0.05f, length / 2 - 5}, {0.3f, 0.5f, length});
     Solid(world, "Right Rail", {2.65f, -0.05f, length / 2 - 5}, {0.3f, 0.5f, length});
 
+    // The model builder as the play scene has it (before the runner): every cut also raises the
+    // figure on the pole beside the runner, as in play.
+    auto* setter = world.CreateObject("LevelSetter")->AddComponent<flow::LevelSetter>();
+    setter->level0 = world.CreateTemplate("Level0");
+    setter->levels.emplace_back(world.CreateTemplate("Level1"));
+    engine::GameObject* figure = world.CreateTemplate("Figure");
+    figure->AddComponent<engine::MeshFilter>()->sharedMesh.asset = engine::CreateCubeMesh({1.0f, 2.0f, 1.0f});
+    figure->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::make_shared<engine::Material>("standard"));
+    setter->characterList.emplace_back(figure);
+    world.CreateObject("BuildManager")->AddComponent<building::BuildManager>()->count = items;
+
     engine::GameObject* runnerObject = world.CreateObject("Runner");
     runnerObject->SetTag("Player");
     runnerObject->SetLayer(3);
@@ -97,6 +111,11 @@ RowFigures PlayRow(int items) {
     runner = runnerObject->AddComponent<runner::CharacterLogic>();
     runner->playerSpeed = 5.0f;
     runner->path = track;
+    engine::GameObject* pole = world.CreateObject("Pole", &runnerObject->transform());
+    pole->SetTag("Pole");
+    pole->transform().SetLocalPosition({2.4f, 0.8f, 2.5f});
+    pole->AddComponent<engine::MeshFilter>()->sharedMesh.asset = engine::CreateCubeMesh({0.3f, 1.6f, 0.3f});
+    pole->AddComponent<engine::MeshRenderer>();
 
     // High above the middle of the row, looking down: every piece stays in view.
     engine::GameObject* cameraObject = world.CreateObject("Main Camera");

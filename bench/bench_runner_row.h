@@ -1,8 +1,8 @@
 #pragma once
 // The runner through a row of collectables, headless: a world built in code as the play scene is
-// (controller, tuning panel, slicing service, a 5-unit track with rails, the runner, a camera),
-// with `items` cuttable rods in the runner's lane. The camera looks down on the whole stretch so
-// the pieces stay in view (and alive) for the whole run.
+// (controller, tuning panel, slicing service, model builder with a pole, a 5-unit track with
+// rails, the runner, a camera), with `items` cuttable rods in the runner's lane. The camera looks
+// down on the whole stretch so the pieces stay in view (and alive) for the whole run.
 
 namespace benchrunner {
 

@@ -4,6 +4,7 @@
 #include "building/score_manager.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/shader.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -84,6 +85,7 @@ void RegisterBuildingTypes(engine::TypeRegistry& registry) {
       .Field("finalScoreText", &ScoreManager::finalScoreText)
       .Field("totalScoreText", &ScoreManager::totalScoreText)
       .Field("gameManager", &ScoreManager::gameManager)
+      .Field("canvas", &ScoreManager::canvas)
       .Method("OnLevelStart", &ScoreManager::OnLevelStart);
 }
 

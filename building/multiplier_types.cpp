@@ -2,8 +2,10 @@
 
 #include "building/build_manager.h"
 #include "building/multiplier_generator.h"
+#include "building/pole_anchor.h"
 #include "building/pole_script.h"
 #include "building/rainbow_parent_script.h"
+#include "building/track_fitter.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/material.h"
 #include "flow/game_manager.h"
@@ -36,6 +38,15 @@ void RegisterMultiplierTypes(engine::TypeRegistry& registry) {
       .Method("GenerateMuls", &MultiplierGenerator::GenerateMuls)
       .Method("OnEditValueChanged", &MultiplierGenerator::OnEditValueChanged);
   registry.Register<RainbowParentScript>("RainbowParentScript").Method("EnableCheck", &RainbowParentScript::EnableCheck);
+  registry.Register<TrackFitter>("TrackFitter")
+      .Field("parts", &TrackFitter::parts)
+      .Field("startZ", &TrackFitter::startZ)
+      .Field("generator", &TrackFitter::generator)
+      .Field("gameManager", &TrackFitter::gameManager)
+      .Method("OnLevelStart", &TrackFitter::OnLevelStart);
+  registry.Register<PoleAnchor>("PoleAnchor")
+      .Field("offset", &PoleAnchor::offset)
+      .Method("Hold", &PoleAnchor::Hold);
   registry.Register<PoleScript>("PoleScript")
       .Field("blade", &PoleScript::blade)
       .Field("mouseSlice", &PoleScript::mouseSlice)

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/canvas.h"
 #include "flow/game_manager.h"
 
 namespace building {
@@ -30,6 +31,7 @@ void ScoreManager::Awake() {
     return;
   }
   Instance = this;
+  canvas = GetComponent<engine::Canvas>();
   world().DontDestroyOnLoad(&gameObject().transform().root().gameObject());
   totalScore = engine::Prefs::GetInt(kTotalScoreKey, 0);
   SetText(totalScoreText, std::to_string(totalScore));
@@ -43,6 +45,12 @@ void ScoreManager::OnEnable() {
 }
 
 void ScoreManager::OnDisable() { Unsubscribe(); }
+
+void ScoreManager::Update() {
+  // The controller goes with its scene; a later runner scene hands over its own (TakeOverFrom).
+  const bool heard = static_cast<bool>(gameManager);
+  if (canvas && canvas->enabled() != heard) canvas->SetEnabled(heard);
+}
 
 void ScoreManager::ListenTo(flow::GameManager* controller) {
   Unsubscribe();

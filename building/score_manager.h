@@ -10,12 +10,18 @@
 // Lifetime: the first ScoreManager to wake publishes itself in `Instance` and keeps its object
 // (with the object's root) across scene loads. A later one (the reloaded scene's copy) hands the new scene's game
 // controller and its texts to the kept instance, so the score keeps being reset and shown after a
-// reload, and then destroys its own object. Level events are subscribed while enabled.
+// reload, and then destroys its own object. Level events are subscribed while enabled. The texts
+// carried on the kept object are drawn (their canvas enabled) only while a runner scene's game
+// controller is heard: another mode's scene, which has no score keeper of its own, does not show
+// the runner's score and total.
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/ui/text.h"
 
+namespace engine {
+class Canvas;
+}
 namespace flow {
 class GameManager;
 }
@@ -35,10 +41,12 @@ class ScoreManager : public engine::Component {
   engine::Handle<engine::Text> finalScoreText;
   engine::Handle<engine::Text> totalScoreText;
   engine::Handle<flow::GameManager> gameManager;  // the controller whose events are heard
+  engine::Handle<engine::Canvas> canvas;          // on the score keeper's object, if any
 
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;  // shows or hides `canvas` as a controller is heard or gone
 
   void IncrmentScore(int point);  // score += point, shown at once
   void DecrmentScore(int point);  // score -= point; the display is left as it is

@@ -4,41 +4,59 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
-#include <string_view>
 
 #include "engine/app/application.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input_provider.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
-#include "engine/core/transform.h"
 #include "flow/game_manager.h"
 #include "game/game_options.h"
+#include "runner/tags.h"
 
 namespace flow {
 namespace {
+
 // Between two taps: long enough for a control to appear or a panel to open, as a person would wait.
 constexpr float kPauseBetweenTaps = 0.3f;
 
-// What a player reads off the track: items to run through, and what to keep away from.
-constexpr std::string_view kWantedTags[] = {"CollectableBuild", "BuildMulti", "Rainbow", "Collectable", "Gem"};
-constexpr std::string_view kAvoidedTags[] = {"CollectableDestroy", "DestroyMulti", "Lava", "Obstacle"};
+// What a player makes of each tag on the track.
+struct TagMeaning {
+  const char* tag;
+  TrackThing::Kind kind;
+};
+constexpr TagMeaning kMeanings[] = {
+    {runner::tags::kCollectableBuild, TrackThing::Kind::Piece},
+    {runner::tags::kBuildMulti, TrackThing::Kind::Piece},
+    {runner::tags::kRainbow, TrackThing::Kind::Piece},
+    {runner::tags::kCollectable, TrackThing::Kind::Zone},
+    {runner::tags::kGem, TrackThing::Kind::Gem},
+    {runner::tags::kCollectableDestroy, TrackThing::Kind::Hazard},
+    {runner::tags::kDestroyMulti, TrackThing::Kind::Hazard},
+    {runner::tags::kLava, TrackThing::Kind::Hazard},
+    {runner::tags::kObstacle, TrackThing::Kind::Wall},
+};
 
-constexpr float kLookAhead = 14.0f;     // world units ahead of the runner that the bot plans for
-constexpr float kDangerAhead = 7.0f;    // how far ahead an item to avoid changes the lane
-constexpr float kClearance = 1.25f;     // sideways distance kept from the centre of such an item
-constexpr float kLaneLimit = 2.0f;      // the bot stays within this |x| (the track is wider)
+constexpr float kLaneLimit = 2.0f;         // the bot stays within this |x| (the track is a little wider)
 constexpr float kDragReference = 1080.0f;  // "Mouse X" counts pixels of a 1080-pixel-wide screen
-constexpr float kGain = 26.0f;          // "Mouse X" per world unit of distance to the lane, per frame
-constexpr float kMaxDrag = 40.0f;       // most "Mouse X" in one frame: a quick but human swipe
+constexpr float kGain = 26.0f;             // "Mouse X" per world unit of distance to the lane, per frame
+constexpr float kMaxDrag = 40.0f;          // most "Mouse X" in one frame: a quick but human swipe
 
-template <std::size_t N>
-bool HasTag(const engine::GameObject& object, const std::string_view (&tags)[N]) {
-  for (std::string_view tag : tags)
-    if (object.CompareTag(tag)) return true;
-  return false;
+// What the object's tag means to a player, or null for a tag that means nothing on the track.
+const TagMeaning* Meaning(const engine::GameObject& object) {
+  for (const TagMeaning& meaning : kMeanings)
+    if (object.CompareTag(meaning.tag)) return &meaning;
+  return nullptr;
 }
+
+TrackThing Footprint(const engine::Bounds& box, TrackThing::Kind kind) {
+  const glm::vec3 low = box.min(), high = box.max();
+  return TrackThing{kind, low.x, high.x, low.z, high.z};
+}
+
 }  // namespace
 
 void AutoPlayer::Awake() {
@@ -49,11 +67,12 @@ void AutoPlayer::Awake() {
   }
   if (!gameManager) gameManager = world().FindObjectOfType<GameManager>();
   if (!gameManager) throw std::runtime_error("AutoPlayer on '" + gameObject().name() + "': no GameManager in the scene");
-  if (application && application->options().seed) {
-    const auto seed = static_cast<std::mt19937::result_type>(*application->options().seed);
-    random_.seed(seed);
-    aimRandom_.seed(seed ^ 0x5eedu);
-  }
+  if (application && application->options().seed)
+    aimRandom_.seed(static_cast<std::mt19937::result_type>(*application->options().seed) ^ 0x5eedu);
+  planner_.laneLimit = kLaneLimit;
+  planner_.lookAhead = lookAhead;
+  seen_.reserve(256);
+  visible_.reserve(256);
   auto provider = std::make_unique<engine::ScriptedInputProvider>();
   script_ = provider.get();
   engine::Input().SetProvider(std::move(provider));
@@ -68,11 +87,10 @@ void AutoPlayer::OnDisable() {
 }
 
 void AutoPlayer::OnLevelStarted() {
-  playedSeconds_ = 0.0f;
   firstTouchDone_ = false;
   looked_ = false;
-  items_.clear();
-  failThisLevel_ = std::uniform_real_distribution<float>(0.0f, 1.0f)(random_) < failChance;
+  lane_ = 0.0f;
+  seen_.clear();
 }
 
 bool AutoPlayer::Tap(const engine::GameObject* control) {
@@ -99,11 +117,11 @@ void AutoPlayer::Update() {
   }
   const GameManager& game = *gameManager;
   if (game.gameOver) {
-    if (holding_) {  // a level that ended under the steering finger: lift it before tapping
+    if (holding_) {  // a level that ended under the steering finger: lift it, watch the result
       script_->ReleaseTouch();
       holding_ = false;
       regrip_ = false;
-      waitSeconds_ = kPauseBetweenTaps;
+      waitSeconds_ = std::max(resultSeconds, kPauseBetweenTaps);
       return;
     }
     if (!Tap(game.nextButton.get())) Tap(game.retryButton.get());
@@ -120,69 +138,50 @@ void AutoPlayer::Update() {
     holding_ = true;
     return;
   }
-  playedSeconds_ += delta;
-  const bool rowPassed = runner_ && !items_.empty() && runner_->transform().position().z > lastItemZ_ + 4.0f;
-  if (playedSeconds_ < playSeconds && !rowPassed) {
-    if (runner_) {
-      const glm::vec3 position = runner_->transform().position();
-      Steer(position, ChooseLane(position));
-    }
-    return;
-  }
-  if (holding_) {  // lift the steering finger before reaching for the menu
-    script_->ReleaseTouch();
-    holding_ = false;
-    waitSeconds_ = kPauseBetweenTaps;
-    return;
-  }
-  if (devPanel && !devPanel->activeInHierarchy()) {
-    Tap(devButton.get());
-    return;
-  }
-  Tap(failThisLevel_ ? failButton.get() : winButton.get());
+  if (!runner_) return;
+  const glm::vec3 position = runner_->transform().position();
+  CollectVisible();
+  lane_ = planner_.ChooseLane(visible_, position.x, position.z, lane_);
+  Steer(position, lane_);
 }
 
 void AutoPlayer::LookAtTrack() {
   looked_ = true;
-  items_.clear();
+  seen_.clear();
   runner_ = world().FindWithTag("Player");
-  lastItemZ_ = runner_ ? runner_->transform().position().z : 0.0f;
-  std::uniform_real_distribution<float> aim(-0.3f, 0.3f);
-  auto see = [&](std::string_view tag, bool wanted) {
-    for (engine::GameObject* object : world().FindGameObjectsWithTag(tag)) {
-      items_.push_back({object, wanted, wanted ? aim(aimRandom_) : 0.0f});
-      lastItemZ_ = std::max(lastItemZ_, object->transform().position().z);
-    }
-  };
-  for (std::string_view tag : kWantedTags) see(tag, true);
-  for (std::string_view tag : kAvoidedTags) see(tag, false);
+  for (const TagMeaning& meaning : kMeanings)
+    for (engine::GameObject* object : world().FindGameObjectsWithTag(meaning.tag)) See(*object, meaning.kind);
 }
 
-float AutoPlayer::ChooseLane(const glm::vec3& runner) const {
-  float lane = runner.x;
-  float nearest = kLookAhead;
-  for (const SeenItem& item : items_) {
-    // A cut item is retagged: it is no longer something to aim at.
-    if (!item.wanted || !item.object || !HasTag(*item.object, kWantedTags)) continue;
-    const glm::vec3 at = item.object->transform().position();
-    const float ahead = at.z - runner.z;
-    if (ahead > 0.3f && ahead < nearest) {
-      nearest = ahead;
-      lane = at.x + item.aim;
+void AutoPlayer::See(engine::GameObject& object, TrackThing::Kind kind) {
+  const char* tag = Meaning(object)->tag;
+  // What the player sees of it: its own mesh, or (for zones and walls built of parts) each part.
+  std::vector<engine::MeshRenderer*> renderers;
+  if (auto* own = object.GetComponent<engine::MeshRenderer>()) renderers.push_back(own);
+  else object.GetComponentsInChildren(renderers);
+  const bool aimed = kind == TrackThing::Kind::Piece || kind == TrackThing::Kind::Zone;
+  const float aim = aimed ? std::uniform_real_distribution<float>(-aimError, aimError)(aimRandom_) : 0.0f;
+  for (engine::MeshRenderer* renderer : renderers) {
+    if (!renderer->enabled() || !renderer->gameObject().activeInHierarchy()) continue;
+    // A part that carries a tag of its own is seen in its own right, not twice.
+    if (&renderer->gameObject() != &object && Meaning(renderer->gameObject())) continue;
+    TrackThing footprint = Footprint(renderer->bounds(), kind);
+    if (aimed) {
+      // Aiming off the middle is the same as seeing the thing shifted by as much.
+      const float half = 0.5f * (footprint.maxX - footprint.minX);
+      const float shift = std::clamp(aim, -0.6f * half, 0.6f * half);
+      footprint.minX += shift;
+      footprint.maxX += shift;
     }
+    seen_.push_back({&object, tag, footprint});
   }
-  // Step aside from anything to avoid that lies close ahead in the chosen lane.
-  for (const SeenItem& item : items_) {
-    if (item.wanted || !item.object || !HasTag(*item.object, kAvoidedTags)) continue;
-    const glm::vec3 at = item.object->transform().position();
-    const float ahead = at.z - runner.z;
-    if (ahead < -0.5f || ahead > kDangerAhead || std::abs(at.x - lane) >= kClearance) continue;
-    const float left = at.x - kClearance, right = at.x + kClearance;
-    const bool leftFits = left >= -kLaneLimit, rightFits = right <= kLaneLimit;
-    if (leftFits && (!rightFits || std::abs(left - runner.x) < std::abs(right - runner.x))) lane = left;
-    else lane = right;
-  }
-  return std::clamp(lane, -kLaneLimit, kLaneLimit);
+}
+
+void AutoPlayer::CollectVisible() {
+  visible_.clear();
+  for (const SeenThing& thing : seen_)
+    if (thing.object && thing.object->activeInHierarchy() && thing.object->CompareTag(thing.tag))
+      visible_.push_back(thing.footprint);
 }
 
 void AutoPlayer::Steer(const glm::vec3& runner, float laneX) {

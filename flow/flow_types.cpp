@@ -70,12 +70,9 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
   registry.Register<ModeSwitch>("ModeSwitch").Field("mode", &ModeSwitch::mode).Method("Switch", &ModeSwitch::Switch);
   registry.Register<AutoPlayer>("AutoPlayer")
       .Field("gameManager", &AutoPlayer::gameManager)
-      .Field("devButton", &AutoPlayer::devButton)
-      .Field("devPanel", &AutoPlayer::devPanel)
-      .Field("winButton", &AutoPlayer::winButton)
-      .Field("failButton", &AutoPlayer::failButton)
-      .Field("playSeconds", &AutoPlayer::playSeconds)
-      .Field("failChance", &AutoPlayer::failChance);
+      .Field("aimError", &AutoPlayer::aimError)
+      .Field("lookAhead", &AutoPlayer::lookAhead)
+      .Field("resultSeconds", &AutoPlayer::resultSeconds);
   registry.Register<LevelLoopScript>("LevelLoopScript")
       .Field("customLevelTemplates", &LevelLoopScript::customLevelTemplates)
       .Field("levelTemplateCount", &LevelLoopScript::levelTemplateCount)

@@ -43,18 +43,21 @@ constexpr float kGemFlightSeconds = 0.6f;
 constexpr float kFrontalNormalZ = -0.5f;
 
 // The rows the two enter handlers share, and the effects several rows have in common.
+// The builder is asked for only by the rows that use it, so contacts no row reacts to (the
+// ground, every frame) work in a scene without one.
 struct Rules {
   CharacterLogic& runner;
-  building::BuildManager& builder;
+
+  building::BuildManager& builder() { return Require(runner.buildManager, "BuildManager"); }
 
   void SetBuilding() {
-    builder.building = true;
+    builder().building = true;
     runner.building = true;
   }
 
   void DestroyItem(engine::Collider& touched) {
     if (runner.count != 0) {
-      builder.DestroyOnce();
+      builder().DestroyOnce();
       runner.count -= 1;
     }
     runner.SliceTrigger(touched);
@@ -62,13 +65,13 @@ struct Rules {
 
   void BuildZone() {
     SetBuilding();
-    builder.StartRoutine("Build");
+    builder().StartRoutine("Build");
     runner.count += 1;
   }
 
   void LavaZone() {
     SetBuilding();
-    builder.StartRoutine("Destroy");
+    builder().StartRoutine("Destroy");
     runner.count -= 1;
   }
 
@@ -81,24 +84,24 @@ struct Rules {
   void DestroyGroupItem(engine::Collider& touched) {
     PushGroup(touched, NeighbourOrder::LeftThenRight);
     touched.transform().SetParent(nullptr, true);
-    builder.DestroyOnce();
+    builder().DestroyOnce();
     runner.SliceTrigger(touched);
     runner.count -= 1;
   }
 
   void FallOff() {
     runner.moveSideWays = false;
-    builder.GameFailed();
+    builder().GameFailed();
     Require(runner.cameraFollow, "CameraFollow").followTarget = false;
   }
 
-  void StartFinale() { builder.StartRoutine("LastLavaEating"); }
+  void StartFinale() { builder().StartRoutine("LastLavaEating"); }
 
   // The last multiplier platform, or a frontal wall after a passed check: the level is won.
   void FinishFinale() {
-    builder.StopRoutine("LastLavaEating");
-    builder.EatRemaining();
-    builder.CalculateMultiplier();
+    builder().StopRoutine("LastLavaEating");
+    builder().EatRemaining();
+    builder().CalculateMultiplier();
   }
 
   void LastMul() {
@@ -109,7 +112,7 @@ struct Rules {
 
   // Returns whether the model was complete.
   bool CheckGate() {
-    if (builder.buildCompleted) {
+    if (builder().buildCompleted) {
       runner.passedCompletionCheckUp = true;
       return true;
     }
@@ -150,11 +153,11 @@ void CharacterLogic::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& object = other.gameObject();
   td = object.GetComponent<TriggerData>();
   ip = object.GetComponent<ItemProperties>();
-  Rules rules{*this, Require(buildManager, "BuildManager")};
+  Rules rules{*this};
 
   if (object.CompareTag(tags::kCollectableBuild)) {
     rules.SetBuilding();
-    buildManager->BuildOnce();
+    rules.builder().BuildOnce();
     Cut(other);
     count += 1;
   } else if (object.CompareTag(tags::kRainbow)) {
@@ -169,7 +172,7 @@ void CharacterLogic::OnTriggerEnter(engine::Collider& other) {
     rules.LavaZone();
   } else if (object.CompareTag(tags::kBuildMulti)) {
     rules.PushGroup(other, NeighbourOrder::AsVisited);
-    buildManager->BuildOnce();
+    rules.builder().BuildOnce();
     SliceTrigger(other);
     count += 1;
   } else if (object.CompareTag(tags::kDestroyMulti)) {
@@ -195,22 +198,22 @@ void CharacterLogic::OnControllerColliderHit(const engine::ControllerColliderHit
   engine::Collider& other = *hit.collider;
   engine::GameObject& object = other.gameObject();
   td = object.GetComponent<TriggerData>();
-  Rules rules{*this, Require(buildManager, "BuildManager")};
+  Rules rules{*this};
 
   // The wall test comes first and does not end the handler (no row below reacts to obstacles).
   if (object.CompareTag(tags::kObstacle) && hit.normal.z < kFrontalNormalZ) {
-    if (buildManager->buildCompleted && passedCompletionCheckUp) {
+    if (rules.builder().buildCompleted && passedCompletionCheckUp) {
       rules.FinishFinale();
       Require(gameManager, "GameManager").GameWon();
     } else {
-      buildManager->GameFailed();
+      rules.builder().GameFailed();
     }
     moving = false;
   }
 
   if (object.CompareTag(tags::kCollectableBuild)) {
     rules.SetBuilding();
-    buildManager->BuildOnce();
+    rules.builder().BuildOnce();
     SliceTrigger(other);  // a solid item is always mesh-sliced, never fake-cut
     count += 1;
   } else if (object.CompareTag(tags::kCollectableDestroy)) {
@@ -225,7 +228,7 @@ void CharacterLogic::OnControllerColliderHit(const engine::ControllerColliderHit
       engine::Log("other name " + object.name());
       engine::Log("ip Null");
     }
-    buildManager->BuildOnce();
+    rules.builder().BuildOnce();
     SliceTrigger(other);
     count += 1;
   } else if (object.CompareTag(tags::kDestroyMulti)) {

@@ -46,15 +46,17 @@ TEST(AutoplayReport, EndsAfterTheAskedLevelsWithOneLinePerFinishedLevel) {
   flowtest::RegisterAllTypes();
   flowtest::TemporarySaveData saveData;
   const auto report = std::filesystem::temp_directory_path() / ("slicerun-report-" + std::to_string(::getpid()) + ".jsonl");
-  // Seed 2 fails level 2 twice before winning it: retries are finished levels too.
+  // The bot plays the real levels: a level it loses is retried (a finished level too) and one it
+  // wins is followed by the next; the remark says why a level was lost and is empty after a win.
   const std::vector<nlohmann::json> lines = RunAutoplay("2", report);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0]["level"], 1);
-  EXPECT_EQ(lines[0]["won"], true);
-  EXPECT_EQ(lines[0]["remark"], "");
-  EXPECT_EQ(lines[1]["level"], 2);
-  EXPECT_EQ(lines[1]["won"], false);
-  EXPECT_EQ(lines[1]["remark"], "DEVELOPER");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool won = lines[i]["won"].get<bool>();
+    EXPECT_EQ(lines[i]["remark"] == "", won) << lines[i].dump();
+    if (i + 1 < lines.size())
+      EXPECT_EQ(lines[i + 1]["level"].get<int>(), lines[i]["level"].get<int>() + (won ? 1 : 0)) << lines[i + 1].dump();
+  }
   const std::vector<std::string> keys = {"mode", "level", "won", "remark", "score", "multiplier", "final", "total",
                                          "pieces_built", "pieces_lost", "leg_pieces", "cuts", "figure", "frames",
                                          "sim_seconds", "cpu_ms_p50", "cpu_ms_p99", "cpu_ms_max", "pieces_alive_max",

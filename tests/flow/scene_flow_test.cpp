@@ -169,8 +169,11 @@ TEST_F(SceneFlowTest, TheTuningPanelsOpenFromTheirButtonsAndTheSecondClosesTheFi
   // Turning the frame-rate toggle off hides the readout.
   Tap("Tweak/Tweek Panel/Toggle 4");
   EXPECT_FALSE(Shown("Tweak/FrameRate"));
-  // An entry typed and committed reaches the panel's slot.
+  // An entry typed and committed reaches the panel's slot. The slot shows the builder's value;
+  // it is cleared first, as a person would.
   Tap("Tweak/Tweek Panel/Input 3");
+  for (int i = 0; i < 16 && !Object("Tweak/Tweek Panel/Input 3").GetComponent<engine::InputField>()->text.empty(); ++i)
+    engine::UI().DeleteBackward();
   engine::UI().InsertText("0.2");
   engine::UI().SubmitEditing();
   EXPECT_FLOAT_EQ(tuning::Tweak::Instance->ifValueList[2], 0.2f);

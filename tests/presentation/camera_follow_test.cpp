@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "building/build_manager.h"
+#include "flow/level_setter.h"
 #include "presentation/camera_follow.h"
 #include "presentation/smooth_damp.h"
 #include "presentation_scene.h"
@@ -13,20 +14,35 @@
 namespace presentationtest {
 namespace {
 
+// The camera behind a runner, and the model builder as the play scene has it: at every level
+// start it stands the level's figure (a unit box) on a pole 3 units tall ahead of the camera.
 struct FollowScene : PresentationScene {
   FollowScene() {
     engine::World::LifecycleBatch batch(world);
     runner = world.CreateObject("Runner");
-    model = world.CreateObject("Model");
-    model->transform().SetPosition({0, 3, 4});
-    model->AddComponent<engine::MeshFilter>()->sharedMesh.asset = engine::CreateCubeMesh(glm::vec3(1.0f));
-    model->AddComponent<engine::MeshRenderer>();
-    world.CreateObject("BuildManager")->AddComponent<building::BuildManager>()->target = model;
+    engine::GameObject* pole = world.CreateObject("Pole");
+    pole->SetTag("Pole");
+    pole->transform().SetPosition({0, 1.5f, 4});
+    AddBox(*pole, {0.3f, 3.0f, 0.3f});
+    auto* setter = world.CreateObject("LevelSetter")->AddComponent<flow::LevelSetter>();
+    setter->level0 = world.CreateTemplate("Level0");
+    setter->levels.emplace_back(world.CreateTemplate("Level1"));
+    engine::GameObject* figure = world.CreateTemplate("Figure");
+    AddBox(*figure, glm::vec3(1.0f));
+    setter->characterList.emplace_back(figure);
+    builder = world.CreateObject("BuildManager")->AddComponent<building::BuildManager>();
     follow = cameraObject->AddComponent<presentation::CameraFollow>();
     follow->target = runner;
   }
+  static void AddBox(engine::GameObject& object, glm::vec3 size) {
+    object.AddComponent<engine::MeshFilter>()->sharedMesh.asset = engine::CreateCubeMesh(size);
+    object.AddComponent<engine::MeshRenderer>();
+  }
+  // The centre of the figure standing on the pole in this level.
+  glm::vec3 ModelCentre() const { return builder->target->GetComponentInChildren<engine::MeshRenderer>()->bounds().center; }
+
   engine::GameObject* runner = nullptr;
-  engine::GameObject* model = nullptr;
+  building::BuildManager* builder = nullptr;
   presentation::CameraFollow* follow = nullptr;
 };
 
@@ -84,7 +100,8 @@ TEST(CameraFollow, TheLevelEndTurnsToTheModelAndZoomsAndOnlyAWinThrowsConfetti) 
     EXPECT_GT(s.camera->fieldOfView, 66.0f);
     s.world.Frames(8);
     EXPECT_FLOAT_EQ(s.camera->fieldOfView, 70.0f);
-    const glm::vec3 toModel = glm::normalize(glm::vec3(0, 3, 4) - s.cameraObject->transform().position());
+    ASSERT_TRUE(s.builder->target);
+    const glm::vec3 toModel = glm::normalize(s.ModelCentre() - s.cameraObject->transform().position());
     EXPECT_GT(glm::dot(s.cameraObject->transform().forward(), toModel), 0.999f) << won;
     EXPECT_EQ(static_cast<bool>(s.gm->confParent), won) << won;
     ASSERT_NE(s.world.Find("LookAt"), nullptr);

@@ -319,8 +319,9 @@ TEST_F(ContactRulesTest, OnlyAFrontalObstacleHitEndsTheRunAndItWinsOnlyAfterAPas
     Touch(Contact::Hit, Item("Obstacle"), {0.0f, 0.0f, c.normalZ});
     EXPECT_EQ(logic->moving, !c.ends);
     EXPECT_EQ(gm->gameWon, c.wins);
-    // A win ends the lava finale exactly as the last platform does.
-    EXPECT_EQ(builder->IsRoutineRunning("LastLavaEating"), !c.wins);
+    // A win ends the lava finale exactly as the last platform does; a loss ends it too, so a lost
+    // level can never add a multiplied score later. A contact that ends nothing leaves it running.
+    EXPECT_EQ(builder->IsRoutineRunning("LastLavaEating"), !c.ends);
     builder->StopRoutine("LastLavaEating");
   }
 }
@@ -470,6 +471,26 @@ TEST(NeighbourPush, PushesLeftNeighboursToMinusXAndRightOnesToPlusXInTheGroupsOr
   int calls = 0;
   runner::PushNeighbours(alone, runner::NeighbourOrder::AsVisited, [&](engine::Transform&, int) { ++calls; });
   EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContactRulesTest, WithoutABuilderOnlyTheRowsThatNeedOneSaySo) {
+  StartRunning();
+  logic->buildManager = {};
+  // The ground (touched every frame) and things no row reacts to need no builder.
+  EXPECT_NO_THROW(Touch(Contact::Hit, Item("Platform")));
+  EXPECT_NO_THROW(Touch(Contact::Trigger, Item("Untagged")));
+  for (const Contact contact : {Contact::Trigger, Contact::Hit}) {
+    try {
+      Touch(contact, Item("CollectableBuild"));
+      ADD_FAILURE() << "no error";
+    } catch (const std::logic_error& error) {
+      EXPECT_NE(std::string(error.what()).find("no BuildManager"), std::string::npos) << error.what();
+    }
+  }
 }
 
 }  // namespace

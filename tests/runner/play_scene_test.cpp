@@ -1,9 +1,10 @@
 // The runner in the game's own play scene, headless: running straight through the first three
-// items of the test row cuts each into two loose pieces that fly to their own sides, and the
-// autoplay bot cuts items in level 1.
+// build-coloured items of level 1 in its lane cuts each into two loose pieces that fly to their
+// own sides, and the autoplay bot cuts items in level 1.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,7 +15,9 @@
 
 #include "engine/app/application.h"
 #include "engine/audio/audio.h"
+#include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
+#include "flow/level_setter.h"
 #include "game/game_options.h"
 #include "presentation/destroy_off_camera.h"
 #include "runner_fixture.h"
@@ -22,12 +25,16 @@
 namespace runnertest {
 namespace {
 
+// A save-data folder of the test's own; the process's store (kept open once used) is closed on
+// both ends so no other test's settings leak in or out.
 struct SavedData {
   SavedData() {
+    engine::Prefs::Close();
     folder = std::filesystem::temp_directory_path() / ("slicerun-runner-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
   }
   ~SavedData() {
+    engine::Prefs::Close();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   }
@@ -52,13 +59,19 @@ TEST(RunnerPlayScene, RunningStraightThroughThreeItemsLeavesSixPiecesFlyingToThe
   auto* gm = world.FindObjectOfType<flow::GameManager>();
   auto* runner = world.FindObjectOfType<runner::CharacterLogic>();
   ASSERT_TRUE(gm && runner);
-  // The first three items of the row stand in the runner's lane.
-  std::vector<engine::GameObject*> row;
-  for (engine::Transform* item : world.Find("TestRow")->transform().children())
-    if (std::abs(item->position().x) < 0.01f && row.size() < 3) row.push_back(&item->gameObject());
-  ASSERT_EQ(row.size(), 3u);
-
   for (int i = 0; i < 120 && !gm->started; ++i) world.Frame();
+  // The first three build-coloured items of the level stand in the runner's lane.
+  auto* setter = world.FindObjectOfType<flow::LevelSetter>();
+  ASSERT_TRUE(setter && setter->level);
+  std::vector<engine::GameObject*> row;
+  for (engine::GameObject* item : world.FindGameObjectsWithTag("CollectableBuild"))
+    if (std::abs(item->transform().position().x) < 0.01f) row.push_back(item);
+  std::sort(row.begin(), row.end(), [](engine::GameObject* a, engine::GameObject* b) {
+    return a->transform().position().z < b->transform().position().z;
+  });
+  ASSERT_GE(row.size(), 3u);
+  row.resize(3);
+
   finger.HoldTouch({270, 300});
   int pieces = 0;
   for (engine::GameObject* item : row) {
@@ -91,6 +104,9 @@ TEST(RunnerPlayScene, TheBotCutsItemsInLevelOneTheSameWayForASeed) {
   SavedData saved;
   auto run = [&](const std::string& seed) {
     const auto report = saved.folder / ("report-" + seed + ".jsonl");
+    // Each run starts from no save data, as a fresh install would: the store the last run left
+    // open (it stays open for the process) goes before its folder does.
+    engine::Prefs::Close();
     std::filesystem::remove_all(saved.folder / "data");
     const game::ProgramOptions options = game::ParseProgramCommandLine({"--headless", "--autoplay", "--levels", "1", "--seed", seed,
                                                                         "--report", report.string(), "--data-dir",

@@ -1,7 +1,9 @@
 #pragma once
 // A small runner world built in code, headless at 60 frames a second: the game controller, the
-// tuning panel, the slicing service, a track 5 units wide, the runner (layer 3) and a camera
-// behind it that follows. A scripted finger drives the input.
+// tuning panel, the sound service, the slicing service, the model builder with its level setter
+// (an empty level, one figure 2 units tall in `figurePieces` pieces) and a pole beside the runner,
+// a track 5 units wide, the runner (layer 3) and a camera behind it that follows. A scripted
+// finger drives the input; save data lives in a folder of the test's own.
 
 #include <gtest/gtest.h>
 
@@ -19,11 +21,16 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render.h"
+#include "building/build_manager.h"
+#include "engine/render/material.h"
 #include "flow/game_manager.h"
+#include "flow/level_setter.h"
+#include "presentation/audio_manager.h"
 #include "game/game_types.h"
 #include "presentation/camera_follow.h"
 #include "runner/character_logic.h"
 #include "slicing/mouse_slice.h"
+#include "tests/flow/flow_fixture.h"
 #include "tuning/tweak.h"
 
 namespace runnertest {
@@ -38,6 +45,7 @@ inline void RegisterAllTypes() {
 
 struct RunnerScene {
   static constexpr float kFrame = 1.0f / 60.0f;
+  static constexpr int figurePieces = 10;
 
   RunnerScene() {
     RegisterAllTypes();
@@ -53,6 +61,18 @@ struct RunnerScene {
     pieces = world.CreateObject("SlicedPieces");
     slicer = world.CreateObject("MouseSlice")->AddComponent<slicing::MouseSlice>();
     slicer->ObjectContainer = pieces;
+
+    audio = world.CreateObject("AudioManager")->AddComponent<presentation::AudioManager>();
+
+    // The builder comes before the runner, as in the play scene: its level start runs first.
+    levelSetter = world.CreateObject("LevelSetter")->AddComponent<flow::LevelSetter>();
+    levelSetter->level0 = world.CreateTemplate("Level0");
+    levelSetter->levels.emplace_back(world.CreateTemplate("Level1"));
+    engine::GameObject* figure = world.CreateTemplate("Figure");
+    AddBox(*figure, {1.0f, 2.0f, 1.0f});
+    levelSetter->characterList.emplace_back(figure);
+    builder = world.CreateObject("BuildManager")->AddComponent<building::BuildManager>();
+    builder->count = figurePieces;
 
     track = world.CreateObject("Track");
     track->SetTag("Platform");
@@ -71,6 +91,12 @@ struct RunnerScene {
     runner = runnerObject->AddComponent<runner::CharacterLogic>();
     runner->playerSpeed = 5.0f;
     runner->path = track;
+    engine::GameObject* poleHolder = world.CreateObject("PoleHolder", &runnerObject->transform());
+    poleHolder->transform().SetLocalPosition({2.4f, 0.0f, 2.5f});
+    pole = world.CreateObject("Pole", &poleHolder->transform());
+    pole->SetTag("Pole");
+    pole->transform().SetLocalPosition({0.0f, 0.8f, 0.0f});
+    AddBox(*pole, {0.3f, 1.6f, 0.3f});
 
     engine::GameObject* cameraObject = world.CreateObject("Main Camera");
     cameraObject->SetTag("MainCamera");
@@ -79,6 +105,11 @@ struct RunnerScene {
     camera = cameraObject->AddComponent<engine::Camera>();
     follow = cameraObject->AddComponent<presentation::CameraFollow>();
     follow->target = runnerObject;
+  }
+
+  static void AddBox(engine::GameObject& object, glm::vec3 size) {
+    object.AddComponent<engine::MeshFilter>()->sharedMesh.asset = engine::CreateCubeMesh(size);
+    object.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::make_shared<engine::Material>("standard"));
   }
 
   // Frames until the level accepts input (the controller's 0.5 s start delay).
@@ -109,10 +140,15 @@ struct RunnerScene {
     return item;
   }
 
+  flowtest::TemporarySaveData saveData;  // before the world, so the store outlives it
   engine::World world;
   engine::ScriptedInputProvider* finger = nullptr;
   flow::GameManager* gm = nullptr;
   slicing::MouseSlice* slicer = nullptr;
+  presentation::AudioManager* audio = nullptr;
+  flow::LevelSetter* levelSetter = nullptr;
+  building::BuildManager* builder = nullptr;
+  engine::GameObject* pole = nullptr;
   engine::GameObject* pieces = nullptr;
   engine::GameObject* track = nullptr;
   engine::GameObject* runnerObject = nullptr;

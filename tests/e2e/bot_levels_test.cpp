@@ -1,0 +1,59 @@
+// The headless game with the bot for the first three levels, from outside: the bot plays the real
+// levels (no developer menu), wins level 1 through the finale, and the report's scores add up.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game_process.h"
+
+namespace {
+
+TEST(BotLevels, TheFirstThreeLevelsAreWonThroughTheFinaleAndTheScoresAddUp) {
+  e2e::TestFolder folder("bot-levels");
+  e2e::GameProcess game({"--headless", "--autoplay", "--levels", "3", "--seed", "1", "--data-dir",
+                         (folder / "data").string(), "--report", (folder / "report.jsonl").string()},
+                        folder.path());
+  const int status = game.Wait();
+  ASSERT_TRUE(WIFEXITED(status)) << game.Stderr();
+  ASSERT_EQ(WEXITSTATUS(status), 0) << game.Stderr();
+  const std::vector<nlohmann::json> lines = e2e::ReadReport(folder / "report.jsonl");
+  ASSERT_EQ(lines.size(), 3u) << game.Stderr();
+
+  EXPECT_EQ(lines[0]["level"], 1);
+  EXPECT_TRUE(lines[0]["won"].get<bool>()) << lines[0].dump();
+  int total = 0;
+  int wonThroughFinale = 0;
+  for (const nlohmann::json& line : lines) {
+    SCOPED_TRACE(line.dump());
+    EXPECT_EQ(line["mode"], "runner");
+    EXPECT_TRUE(line["figure"].is_string() && !line["figure"].get<std::string>().empty());
+    EXPECT_GT(line["cuts"].get<int>(), 0);
+    const int score = line["score"].get<int>();
+    const int built = line["pieces_built"].get<int>();
+    const int lost = line["pieces_lost"].get<int>();
+    const int leg = line["leg_pieces"].get<int>();
+    EXPECT_GE(built, lost);
+    // One point per piece built into the model, two per piece stacked on the leg (taking pieces
+    // off again takes no points away).
+    EXPECT_GE(score, built + 2 * leg);
+    if (line["won"].get<bool>() && !line["multiplier"].is_null()) {
+      const int multiplier = line["multiplier"].get<int>();
+      EXPECT_GE(multiplier, 1);
+      EXPECT_EQ(line["final"].get<int>(), score * multiplier);
+      total += line["final"].get<int>();
+      ++wonThroughFinale;
+    } else {
+      EXPECT_TRUE(line["final"].is_null()) << "a level without a multiplier has no final score";
+    }
+    // The stored total is the running sum of the finals; a lost level adds nothing.
+    EXPECT_EQ(line["total"].get<int>(), total);
+  }
+  EXPECT_GE(wonThroughFinale, 2);
+  const e2e::StoreState state = e2e::ReadStore(folder / "data" / "prefs.sqlite3");
+  ASSERT_TRUE(state.level);
+  EXPECT_EQ(*state.level, e2e::LevelAfter(lines.back()));
+}
+
+}  // namespace

@@ -81,6 +81,10 @@ void UiOverlay::State::Draw() {
   io.DeltaTime = std::max(world->time().unscaledDeltaTime, 1.0f / 1000.0f);
 
   ImGui_ImplOpenGL3_NewFrame();
+  // The first NewFrame bakes the font atlas and uploads it as a texture; the CPU copies of its
+  // pixels (an 8-bit and a 32-bit one: 10 MB for the 1024 x 2048 atlas of the sizes baked) are
+  // not needed after that.
+  if (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32) io.Fonts->ClearTexData();
   ImGui::NewFrame();
   PaintContext paint;
   paint.drawList = ImGui::GetBackgroundDrawList();

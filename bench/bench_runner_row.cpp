@@ -7,22 +7,27 @@
 #include <memory>
 #include <vector>
 
+#include "building/build_manager.h"
 #include "engine/app/engine_types.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input_provider.h"
 #include "engine/physics/physics.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render.h"
+#include "engine/render/shader.h"
 #include "flow/game_manager.h"
+#include "flow/level_setter.h"
 #include "game/game_types.h"
 #include "presentation/camera_follow.h"
 #include "presentation/destroy_off_camera.h"
 #include "runner/character_logic.h"
+#include "runner/clipping_plane.h"
 #include "slicing/mouse_slice.h"
 #include "tuning/tweak.h"
 
@@ -62,6 +67,8 @@ RowFigures PlayRow(int items) {
     engine::RegisterEngineTypes(engine::TypeRegistry::Global());
     game::RegisterGameTypes(engine::TypeRegistry::Global());
   }
+  // Every run starts at level 1 and leaves the player's own save data alone.
+  engine::Prefs::OpenInMemory();
   engine::World world;
   world.SetFixedFrameTime(1.0f / 60.0f);
   world.GetSystem<engine::RenderSystem>().SetHeadlessScreenSize({540, 960});
@@ -85,6 +92,26 @@ RowFigures PlayRow(int items) {
     engine::GameObject* track = Solid(world, "Track", {0, -0.25f, length / 2 - 5}, {5, 0.5f, length});
     Solid(world, "Left Rail", {-2.65f, -0.05f, length / 2 - 5}, {0.3f, 0.5f, length});
     Solid(world, "Right Rail", {2.65f, -0.05f, length / 2 - 5}, {0.3f, 0.5f, length});
+
+    // The contact rules build the figure: a builder with a pole, a level setter with one level
+    // and one figure, and the clip plane, as the play scene has them (no effects).
+    engine::GameObject* holder = world.CreateObject("PoleHolder");
+    holder->transform().SetPosition({2.5f, 0.0f, 0.0f});
+    engine::GameObject* pole = Solid(world, "Pole", {2.5f, 2.0f, 0.0f}, {0.2f, 4.0f, 0.2f});
+    pole->SetTag("Pole");
+    pole->transform().SetParent(&holder->transform());
+    auto* setter = world.CreateObject("LevelSetter")->AddComponent<flow::LevelSetter>();
+    setter->level0 = world.CreateTemplate("Level0");
+    engine::GameObject* figure = world.CreateTemplate("Figure");
+    figure->AddComponent<engine::MeshFilter>()->sharedMesh.asset = engine::CreateCubeMesh();
+    figure->AddComponent<engine::MeshRenderer>();
+    setter->characterList.emplace_back(figure);
+    engine::GameObject* planeObject = world.CreateObject("ClippingPlane", &holder->transform());
+    planeObject->AddComponent<runner::ClippingPlane>()->clippingShader.asset = engine::Shader::Find("clip");
+    auto* builder = world.CreateObject("BuildManager")->AddComponent<building::BuildManager>();
+    builder->count = items;
+    builder->showEffects = false;
+    builder->portionShader.asset = engine::Shader::Find("portion");
 
     engine::GameObject* runnerObject = world.CreateObject("Runner");
     runnerObject->SetTag("Player");

@@ -15,6 +15,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render.h"
@@ -65,6 +66,8 @@ RowFigures PlayRow(int items) {
     engine::RegisterEngineTypes(engine::TypeRegistry::Global());
     game::RegisterGameTypes(engine::TypeRegistry::Global());
   }
+  // Every run starts at level 1 and leaves the player's own save data alone.
+  engine::Prefs::OpenInMemory();
   engine::World world;
   world.SetFixedFrameTime(1.0f / 60.0f);
   world.GetSystem<engine::RenderSystem>().SetHeadlessScreenSize({540, 960});

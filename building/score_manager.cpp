@@ -103,7 +103,12 @@ void ScoreManager::DisplayScores(int multiplier) {
   SetShown(finalScoreText, true);
   totalScore += finalScore;
   SetText(totalScoreText, std::to_string(totalScore));
-  engine::Prefs::SetInt(kTotalScoreKey, totalScore);
+  // With the controller's counter in one transaction: the controller has already counted the win,
+  // so a kill at any moment leaves neither a total without its won level nor the reverse.
+  if (gameManager)
+    gameManager->StoreProgress(engine::PrefsEntry{kTotalScoreKey, totalScore});
+  else
+    engine::Prefs::SetInt(kTotalScoreKey, totalScore);
 }
 
 void ScoreManager::OnLevelStart() {

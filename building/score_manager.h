@@ -50,7 +50,8 @@ class ScoreManager : public engine::Component {
 
   void IncrmentScore(int point);  // score += point, shown at once
   void DecrmentScore(int point);  // score -= point; the display is left as it is
-  // Shows the multiplier and the final score, adds score x multiplier to the total and stores it.
+  // Shows the multiplier and the final score, adds score x multiplier to the total and stores it,
+  // in one transaction with the controller's level counter (which GameWon has advanced before).
   void DisplayScores(int multiplier);
   void OnLevelStart();
   void OnLevelOver(bool won);

@@ -67,7 +67,15 @@ void GameManager::Start() {
 
 void GameManager::OnApplicationPause(bool paused) {
   (void)paused;  // pausing and resuming both keep the counter
-  engine::Prefs::SetInt(levelKey, currentLevel);
+  StoreProgress();
+}
+
+void GameManager::StoreProgress(std::optional<engine::PrefsEntry> alongside) {
+  winUnstored_ = false;
+  if (alongside)
+    engine::Prefs::SetInts({{levelKey, currentLevel}, *alongside});
+  else
+    engine::Prefs::SetInt(levelKey, currentLevel);
 }
 
 void GameManager::OnLevelStarted() {
@@ -99,6 +107,15 @@ void GameManager::GameWon() {
   SetShown(scoreText, false);
   Invoke("EnableNextButton", 1.5f);
   currentLevel = LevelAfter(currentLevel);
+  // The score keeper adds this level's total later in this frame and stores it with the counter;
+  // if nothing does, the counter as won is stored alone once the frame ends (a jump from the
+  // developer menu meanwhile is not saved, as jumps never are).
+  winUnstored_ = true;
+  world().RunAtEndOfFrame([self = engine::Handle<GameManager>(this), key = levelKey, level = currentLevel] {
+    if (self && !self->winUnstored_) return;
+    if (self) self->winUnstored_ = false;
+    engine::Prefs::SetInt(key, level);
+  });
   SetText(statusText, "");
   SetShown(statusText, true);
   engine::Analytics::GameFinished(std::to_string(currentLevel), true, 0.0f);

@@ -11,11 +11,15 @@
 // Timing: Awake reads the stored counter (below 1 means 1); Start (before the first frame) takes the AudioManager
 // and starts the first level. "StartGameDelay" (0.5 s after a level start) and "EnableNextButton"
 // (1.5 s after a win) are delayed calls by name; "PlayConfetti" is a routine registered by name
-// so the camera can start it. The counter is written to the stored setting "CurrentLevel" only
-// when the app is paused or resumed (a normal quit counts as a pause), under `levelKey`: the
-// runner's scene keeps "CurrentLevel", another mode's scene names a key of its own so the modes
-// keep separate progress.
+// so the camera can start it. The counter is stored under `levelKey` (the runner's scene keeps
+// "CurrentLevel", another mode's scene names a key of its own so the modes keep separate
+// progress) when the app is paused or resumed (a normal quit counts as a pause) and at every win,
+// so a crash or a kill, which no pause precedes, loses no won level. A win's counter goes to disk
+// in one transaction with the total the score keeper adds for that level (StoreProgress, later in
+// the same frame); a win without a total stores the counter alone at the end of its frame. So a
+// stored total never counts a level the stored counter does not show as won.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/ui/text.h"
 #include "presentation/audio_manager.h"
 
@@ -82,6 +87,11 @@ class GameManager : public engine::Component {
   void CalculateConfettiPositions();
   void StartGameDelay();
   void EnableNextButton();
+  // Stores the counter now, with `alongside` (the score keeper's total) in the same transaction.
+  void StoreProgress(std::optional<engine::PrefsEntry> alongside = std::nullopt);
+
+ private:
+  bool winUnstored_ = false;  // a win's counter waits for the end of the frame to be stored
 };
 
 }  // namespace flow

@@ -6,6 +6,7 @@
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/scene/scene_error.h"
 #include "engine/scene/scene_manager.h"
 #include "game/game_options.h"
 
@@ -26,6 +27,17 @@ int RequestedPlaySceneIndex(engine::World& world) {
   const engine::Application* application = engine::Application::Current();
   if (!application) return kRunnerSceneIndex;
   return SceneIndexOfMode(game::GameModeName(game::Options().mode), world.GetSystem<engine::SceneManager>().sceneCount());
+}
+
+void CheckBuildListPlaysRequestedMode(engine::World& world) {
+  const int count = world.GetSystem<engine::SceneManager>().sceneCount();
+  const int playScene = RequestedPlaySceneIndex(world);
+  if (playScene < count) return;
+  const std::string mode = engine::Application::Current() ? game::GameModeName(game::Options().mode) : "runner";
+  throw engine::SceneError(engine::SceneManager::kDefaultBuildList, "", "scenes",
+                           "holds " + std::to_string(count) + (count == 1 ? " scene" : " scenes") + "; the " + mode +
+                               " mode plays scene " + std::to_string(playScene) +
+                               " (0 boot, 1 runner, 2 ball sorting, 3 roller)");
 }
 
 void LoadMainScene::Start() {

@@ -26,6 +26,10 @@ inline constexpr int kRollerSceneIndex = 3;
 int SceneIndexOfMode(std::string_view mode, int sceneCount);
 // The scene of the mode the command line asks for; the runner's without a running Application.
 int RequestedPlaySceneIndex(engine::World& world);
+// Throws engine::SceneError naming the build list file when it holds no scene for the boot scene
+// or for the mode asked for: checked at start-up, so a short list stops the program at once
+// instead of leaving the boot scene waiting for a scene that is not there.
+void CheckBuildListPlaysRequestedMode(engine::World& world);
 
 class LoadMainScene : public engine::Component {
  public:

@@ -16,6 +16,7 @@
 #include "engine/services/data_directory.h"
 #include "engine/services/data_directory_lock.h"
 #include "engine/scene/scene_manager.h"
+#include "flow/load_main_scene.h"
 #include "game/game_options.h"
 #include "game/game_types.h"
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     }
     engine::SceneManager& scenes = world.GetSystem<engine::SceneManager>();
     scenes.LoadBuildList();
+    flow::CheckBuildListPlaysRequestedMode(world);
     scenes.LoadSceneNow(0);
     return application.Run();
   } catch (const std::exception& error) {

@@ -29,6 +29,7 @@ struct AppOptions {
   std::string screenshotDirectory;     // empty: no screenshots
   std::optional<long long> frames;     // stop after this many frames (1 or more)
   std::optional<float> fixedDeltaTime; // seconds per frame, in [1e-4, 0.3333]
+  std::string timingsPath;             // empty: no start-up timings written (see startup_timings.h)
 
   // The frame time every frame uses, if fixed: --fixed-dt, else 1/60 s when headless.
   std::optional<float> FixedFrameTime() const;

@@ -7,10 +7,12 @@
 #include <thread>
 
 #include "engine/app/quit_signals.h"
+#include "engine/app/startup_timings.h"
 #include "engine/core/asset_ref.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/content_location.h"
 #include "engine/core/log.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/services/data_directory.h"
 
 namespace engine {
@@ -53,6 +55,13 @@ void Application::CheckOptions(const AppOptions& options) {
     throw UsageError("no content folder beside the program (looked in " + (looked.empty() ? std::string("no place") : looked) +
                      "): give one with --content-dir DIR");
   }
+  if (!options.timingsPath.empty()) {
+    try {
+      CheckFileWritable(options.timingsPath);
+    } catch (const FileWriteError& failure) {
+      throw UsageError(std::string("--timings: ") + failure.what());
+    }
+  }
   if (!options.screenshotDirectory.empty()) {
     try {
       CheckFolderWritable(options.screenshotDirectory);
@@ -72,6 +81,8 @@ int Application::Run() {
   auto lastFrame = Clock::now();
   auto nextFrame = lastFrame;
   const QuitSignals quitSignals;
+  std::optional<StartupTimings> timings;
+  if (!options_.timingsPath.empty()) timings.emplace();
   try {
     while (!quitCode_ && !QuitSignals::Received() && (!options_.frames || framesRun_ < *options_.frames)) {
       if (platform_) {
@@ -83,16 +94,20 @@ int Application::Run() {
         const auto now = Clock::now();
         nextFrame = std::max(nextFrame + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(framePeriod)), now);
       }
+      const int shownScene = world_->activeScene();  // a switch at the end of this frame shows next frame
       const auto now = Clock::now();
       const float realDelta = std::chrono::duration<float>(now - lastFrame).count();
       lastFrame = now;
       world_->Frame(framesRun_ == 0 ? static_cast<float>(kWindowedFramePeriod) : realDelta);
-      lastFrameMilliseconds_ = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
+      const auto frameEnd = Clock::now();
+      lastFrameMilliseconds_ = std::chrono::duration<double, std::milli>(frameEnd - now).count();
       ++framesRun_;
+      if (timings) timings->FrameEnded(shownScene, world_->GetSystem<SceneManager>().lastRequestTime(), frameEnd);
     }
     if (const int signal = QuitSignals::Received())
       Log(std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + " received: quitting after frame " + std::to_string(framesRun_));
     world_->NotifyPause(true);
+    if (timings) WriteFileAtomically(options_.timingsPath, timings->ToJson());
   } catch (const std::exception& error) {
     std::cerr << "slicerun: " << error.what() << std::endl;
     return 1;

@@ -9,7 +9,8 @@
 // also paced by real time, at most one per frame period (1/60 s, or the fixed frame time); headless
 // runs go as fast as they can.
 //
-// When the loop ends the World hears OnApplicationPause(true), as when a phone app goes away.
+// When the loop ends the World hears OnApplicationPause(true), as when a phone app goes away, and
+// --timings FILE receives the start-up timings (startup_timings.h).
 
 #include <cstdint>
 #include <memory>
@@ -40,7 +41,8 @@ class Application {
 
   // Throws UsageError, before anything runs, for options that name something unusable: a
   // --content-dir that is not a folder (or no content folder beside the program when none is
-  // given), a --screenshots folder that cannot be made or written into.
+  // given), a --screenshots folder that cannot be made or written into, a --timings file that
+  // cannot be written.
   static void CheckOptions(const AppOptions& options);
   ~Application();
   Application(const Application&) = delete;

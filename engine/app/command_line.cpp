@@ -83,6 +83,9 @@ CommandLine::CommandLine(std::string program, std::string description)
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   AddPath("--screenshots", "DIR", "write a PNG of every 60th frame to DIR (headless too: drawn offscreen)",
           options_.screenshotDirectory);
+  AddPath("--timings", "FILE",
+          "at the end of the run, write to FILE when its first frame and the first frame of each scene ended (for benchmarks)",
+          options_.timingsPath);
   app_->add_option_function<std::string>(
           "--frames",
           [this](const std::string& value) {

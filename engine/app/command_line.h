@@ -1,6 +1,6 @@
 #pragma once
 // A program's command line: the engine's options (headless, data and content folders, seed,
-// screenshots, frames, fixed frame time, help) plus whatever the program adds before Parse.
+// screenshots, frames, fixed frame time, start-up timings, help) plus whatever the program adds before Parse.
 // Values are checked while parsing; a bad one is a UsageError naming the option and the value.
 // `--help` lists every option, the program's too.
 

@@ -19,13 +19,15 @@ WindowOptions OptionsFor(const AppOptions& options) {
 }
 }  // namespace
 
-WindowPlatform::WindowPlatform(World& world, const AppOptions& options)
-    : world_(world), headless_(options.headless), window_(std::make_unique<Window>(OptionsFor(options))) {
+WindowPlatform::WindowPlatform(World& world, const AppOptions& options) : world_(world), headless_(options.headless) {
+  // The UI's fonts bake on a worker while the window and its GL context are made (start-up).
+  UiFontBake fonts;
+  window_ = std::make_unique<Window>(OptionsFor(options));
   RenderSystem& render = world_.GetSystem<RenderSystem>();
   render.UseWindow(window_.get());
   if (!options.screenshotDirectory.empty()) render.SetScreenshotEveryFrame(options.screenshotDirectory, kScreenshotEveryNthFrame);
   if (!headless_) world_.GetSystem<InputSystem>().SetProvider(std::make_unique<SdlInputProvider>(*window_));
-  overlay_ = std::make_unique<UiOverlay>(world_, *window_);
+  overlay_ = std::make_unique<UiOverlay>(world_, *window_, std::move(fonts));
   window_->onPause = [this](bool paused) { world_.NotifyPause(paused); };
 }
 

@@ -228,6 +228,8 @@ void AddPrimitive(const tinygltf::Model& model, const std::string& file, int mes
   const auto positions = reader.Open(positionIndex, where + " POSITION");
   if (positions.components != 3 || positions.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
     Fail(file, where + " POSITION must be three floats per vertex");
+  // glTF accessors hold at least one element; an empty one leaves nothing to draw, collide or cut.
+  if (positions.count == 0) Fail(file, where + " POSITION has no vertices");
   const std::size_t count = positions.count;
   const auto sharedKey = std::make_pair(placementId, std::map<std::string, int>(primitive.attributes.begin(),
                                                                                  primitive.attributes.end()));
@@ -313,6 +315,7 @@ void AddTriangles(const AccessorReader& reader, const tinygltf::Primitive& primi
                                     indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
                                     indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
       Fail(file, where + " indices must be unsigned integers");
+    if (indices.count == 0) Fail(file, where + " indices hold no triangle");
     triangles.reserve(indices.count);
     for (std::size_t i = 0; i < indices.count; ++i) {
       const std::uint32_t index = reader.Index(indices, i);

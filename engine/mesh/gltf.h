@@ -11,7 +11,8 @@
 // the modelling tool faces +z in the game. Tools that must keep the file's own coordinates turn
 // that off.
 // A malformed or inconsistent file (bad JSON, missing buffers, buffer views or accessors that
-// overrun their buffer, indices out of range, accessors of the wrong type or size, non-finite
+// overrun their buffer, indices out of range, accessors of the wrong type or size, empty POSITION
+// or index accessors (a mesh without vertices or triangles), non-finite
 // positions or texture coordinates, non-triangle primitives) throws GltfError with one message naming the file and what is
 // wrong. Side files (buffers) are read only from the glTF file's own folder or below it, and only
 // when they are regular files: an absolute URI or one that climbs out ("../x") is refused.

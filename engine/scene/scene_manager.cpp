@@ -42,11 +42,13 @@ const std::string& SceneManager::ScenePath(int buildIndex) {
 }
 
 void SceneManager::LoadScene(int buildIndex) {
+  lastRequestTime_ = std::chrono::steady_clock::now();
   const std::string path = ScenePath(buildIndex);
   world_.RunAtEndOfFrame([this, buildIndex, path] { SwitchTo(buildIndex, ReadSceneDocument(path)); });
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+  lastRequestTime_ = std::chrono::steady_clock::now();
   const std::string path = ScenePath(buildIndex);
   auto operation = std::make_shared<SceneLoadOperation>();
   operation->buildIndex_ = buildIndex;
@@ -55,7 +57,10 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex)
   return operation;
 }
 
-void SceneManager::LoadSceneNow(int buildIndex) { SwitchTo(buildIndex, ReadSceneDocument(ScenePath(buildIndex))); }
+void SceneManager::LoadSceneNow(int buildIndex) {
+  lastRequestTime_ = std::chrono::steady_clock::now();
+  SwitchTo(buildIndex, ReadSceneDocument(ScenePath(buildIndex)));
+}
 
 void SceneManager::OnEndOfFrame() {
   // Loads asked for in an earlier frame switch in this one, in the order they were asked for.

@@ -12,7 +12,9 @@
 //   frame (waiting for the read if it is slow), so headless runs repeat frame for frame.
 // A scene file that cannot be loaded raises SceneError out of the frame that switches.
 
+#include <chrono>
 #include <future>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +60,8 @@ class SceneManager : public WorldSystem {
   void LoadSceneNow(int buildIndex);
 
   int activeSceneIndex() const { return world_.activeScene(); }
+  // When the latest LoadScene, LoadSceneAsync or LoadSceneNow was called (start-up timings).
+  std::optional<std::chrono::steady_clock::time_point> lastRequestTime() const { return lastRequestTime_; }
 
   void OnEndOfFrame() override;
 
@@ -74,6 +78,7 @@ class SceneManager : public WorldSystem {
   World& world_;
   std::vector<std::string> buildList_;
   std::vector<AsyncLoad> asyncLoads_;
+  std::optional<std::chrono::steady_clock::time_point> lastRequestTime_;
 };
 
 // The current world's scene manager: `engine::Scenes().LoadScene(1)`.

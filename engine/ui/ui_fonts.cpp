@@ -4,17 +4,14 @@
 
 #include <imgui.h>
 
-#include "engine/core/log.h"
 
 namespace engine {
 
-void UiFonts::Build() {
-  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+void UiFonts::Build(ImFontAtlas& atlas) {
   baked_.clear();
   std::error_code error;
   usingDejaVu_ = std::filesystem::exists(kRegularPath, error) && std::filesystem::exists(kBoldPath, error);
   if (!usingDejaVu_) {
-    Log(std::string("UI: the DejaVu fonts are missing (") + kRegularPath + "); texts use ImGui's built-in font");
     ImFont* fallback = atlas.AddFontDefault();
     baked_.push_back(Baked{13.0f, fallback, fallback});
     return;

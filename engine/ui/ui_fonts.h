@@ -2,12 +2,13 @@
 // The fonts of the UI overlay: DejaVu Sans and DejaVu Sans Bold (Debian's fonts-dejavu-core) baked
 // into the current ImGui context's atlas at a few pixel sizes, each text drawn from the baked size
 // nearest above its own so it stays sharp. When the files are missing, ImGui's own font stands in
-// (one log line says so).
+// (the overlay logs one line saying so).
 
 #include <string>
 #include <vector>
 
 struct ImFont;
+struct ImFontAtlas;
 
 namespace engine {
 
@@ -16,8 +17,10 @@ class UiFonts {
   static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-  // Adds the fonts to the current ImGui context's atlas; call before the atlas is built.
-  void Build();
+  // Adds the fonts to `atlas`; call before the atlas is built. Needs no ImGui context and logs
+  // nothing, so it may run on a worker thread (see UiFontBake); usingDejaVu() then says whether
+  // the DejaVu files were there.
+  void Build(ImFontAtlas& atlas);
   // The font to draw `pixelHeight`-pixel text with (pass pixelHeight itself as the size to ImGui).
   ImFont* For(float pixelHeight, bool bold) const;
   bool usingDejaVu() const { return usingDejaVu_; }

@@ -1,12 +1,15 @@
 #include "engine/ui/ui_overlay.h"
 
 #include <algorithm>
+#include <future>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render.h"
 #include "engine/ui/input_field.h"
@@ -17,12 +20,43 @@
 
 namespace engine {
 
+struct UiFontBake::Baking {
+  std::unique_ptr<ImFontAtlas> atlas = std::make_unique<ImFontAtlas>();
+  UiFonts fonts;
+  std::future<void> done;
+};
+
+UiFontBake::UiFontBake() : baking_(std::make_unique<Baking>()) {
+  Baking* baking = baking_.get();
+  baking->done = std::async(std::launch::async, [baking] {
+    baking->fonts.Build(*baking->atlas);
+    // Rasterises every glyph and makes the 32-bit pixels that the GL backend uploads.
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    baking->atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+  });
+}
+
+UiFontBake::~UiFontBake() {
+  if (baking_ && baking_->done.valid()) baking_->done.wait();
+}
+
+UiFontBake::UiFontBake(UiFontBake&&) noexcept = default;
+UiFontBake& UiFontBake::operator=(UiFontBake&& other) noexcept {
+  if (this != &other) {
+    if (baking_ && baking_->done.valid()) baking_->done.wait();
+    baking_ = std::move(other.baking_);
+  }
+  return *this;
+}
+
 // Shared with the render system's overlay step and the window's listener, which hold it weakly:
 // either may outlive the overlay.
 struct UiOverlay::State {
   World* world = nullptr;
   Window* window = nullptr;
   ImGuiContext* context = nullptr;
+  std::unique_ptr<ImFontAtlas> atlas;  // the context's fonts; it outlives the context
   UiFonts fonts;
   bool textInputOn = false;
   WorldTextOrder worldTextOrder;
@@ -32,16 +66,21 @@ struct UiOverlay::State {
   void FollowFocus(const UISystem& ui);
 };
 
-UiOverlay::UiOverlay(World& world, Window& window) : state_(std::make_shared<State>()) {
+UiOverlay::UiOverlay(World& world, Window& window, UiFontBake fonts) : state_(std::make_shared<State>()) {
   state_->world = &world;
   state_->window = &window;
+  // Taken before any context is made: the bake's allocations count into the current context.
+  fonts.baking_->done.get();
+  state_->atlas = std::move(fonts.baking_->atlas);
+  state_->fonts = std::move(fonts.baking_->fonts);
+  if (!state_->fonts.usingDejaVu())
+    Log(std::string("UI: the DejaVu fonts are missing (") + UiFonts::kRegularPath + "); texts use ImGui's built-in font");
   ImGuiContext* previous = ImGui::GetCurrentContext();
-  state_->context = ImGui::CreateContext();
+  state_->context = ImGui::CreateContext(state_->atlas.get());
   ImGui::SetCurrentContext(state_->context);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini next to the game
   io.LogFilename = nullptr;
-  state_->fonts.Build();
   ImGui_ImplOpenGL3_Init("#version 330 core");
   ImGui::SetCurrentContext(previous ? previous : state_->context);
   SDL_StopTextInput();  // SDL starts with text input on; it is on only while a field is edited
@@ -81,6 +120,10 @@ void UiOverlay::State::Draw() {
   io.DeltaTime = std::max(world->time().unscaledDeltaTime, 1.0f / 1000.0f);
 
   ImGui_ImplOpenGL3_NewFrame();
+  // The first NewFrame uploads the baked font atlas as a texture; the CPU copies of its pixels
+  // (an 8-bit and a 32-bit one: 10 MB for the 1024 x 2048 atlas of the sizes baked) are not
+  // needed after that.
+  if (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32) io.Fonts->ClearTexData();
   ImGui::NewFrame();
   PaintContext paint;
   paint.drawList = ImGui::GetBackgroundDrawList();

@@ -15,9 +15,27 @@ namespace engine {
 class Window;
 class World;
 
+// The overlay's fonts, baked into their atlas on a worker thread that starts with the object:
+// the baking (about 12 ms for the sizes the UI uses) thus overlaps whatever the caller does next,
+// such as making the window and its GL context. The overlay takes it, waiting for the worker if
+// it is not done yet. Needs no ImGui context; create none while it bakes.
+class UiFontBake {
+ public:
+  UiFontBake();
+  ~UiFontBake();  // waits for the worker if the bake was never taken
+  UiFontBake(UiFontBake&&) noexcept;
+  UiFontBake& operator=(UiFontBake&&) noexcept;
+
+ private:
+  friend class UiOverlay;
+  struct Baking;
+  std::unique_ptr<Baking> baking_;
+};
+
 class UiOverlay {
  public:
-  UiOverlay(World& world, Window& window);
+  // `fonts` defaults to a bake started here (and so waited for at once).
+  UiOverlay(World& world, Window& window, UiFontBake fonts = UiFontBake());
   ~UiOverlay();
   UiOverlay(const UiOverlay&) = delete;
   UiOverlay& operator=(const UiOverlay&) = delete;

@@ -64,6 +64,26 @@ TEST(ScoreManagerTest, AHundredPiecesAndFourOnTheLegWonOnThreeTimes) {
   EXPECT_EQ(engine::Prefs::GetInt("TotalScore", 0), 330);
 }
 
+// A win's counter never reaches the disk without the total it earned: nothing of the win is stored
+// until the final score is added, then both are, and a later pause changes neither.
+TEST(ScoreManagerTest, AWonLevelStoresItsTotalAndTheAdvancedCounterTogether) {
+  BuilderWorld game;
+  engine::Prefs::SetInt("CurrentLevel", 4);
+  game.gm->currentLevel = 4;
+  game.Frames(1);
+  for (int i = 0; i < 6; ++i) game.builder->BuildOnce();
+  game.gm->GameWon();
+  EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel", 0), 4);
+  EXPECT_FALSE(engine::Prefs::HasKey("TotalScore"));
+  game.score->DisplayScores(2);
+  EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel", 0), 5);
+  EXPECT_EQ(engine::Prefs::GetInt("TotalScore", 0), 12);
+  game.Frames(1);
+  game.world->NotifyPause(true);
+  EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel", 0), 5);
+  EXPECT_EQ(engine::Prefs::GetInt("TotalScore", 0), 12);
+}
+
 TEST(ScoreManagerTest, ALostLevelKeepsTheTotalAndTheNextStartClearsTheScore) {
   BuilderWorld game;
   game.Frames(1);
@@ -93,6 +113,9 @@ TEST(ScoreManagerTest, ALevelWonWithoutAUnitUnderTheRunnerAddsNothing) {
   EXPECT_FALSE(Shown(game.score->multiplierText));
   EXPECT_EQ(game.score->totalScore, 0);
   EXPECT_FALSE(engine::Prefs::HasKey("TotalScore"));
+  // The win itself is kept all the same, once its frame is over.
+  game.Frames(1);
+  EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel", 0), 2);
 }
 
 TEST(ScoreManagerTest, ASecondKeeperRemovesItselfAndLeavesTheFirstInCharge) {

@@ -145,6 +145,7 @@ struct StoreState {
   bool exists = false;
   std::string integrity;             // "ok" for a sound file
   std::optional<long long> level;    // "CurrentLevel", when stored
+  std::optional<long long> total;    // "TotalScore", when stored
   std::vector<std::string> nonIntegers;  // keys whose value is no integer
 };
 
@@ -175,6 +176,7 @@ inline StoreState ReadStore(const fs::path& file) {
     const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
     if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) state.nonIntegers.push_back(key);
     else if (key == "CurrentLevel") state.level = sqlite3_column_int64(row, 1);
+    else if (key == "TotalScore") state.total = sqlite3_column_int64(row, 1);
   });
   sqlite3_close(database);
   return state;

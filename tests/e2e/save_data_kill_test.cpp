@@ -1,14 +1,15 @@
 // The save data of the real game under kills: the headless bot wins and loses levels in a child
 // process that is killed with SIGKILL at random moments, over and over on one data folder. After
 // every kill the store must open, pass SQLite's integrity check, hold only values some run really
-// wrote, and never go back.
+// wrote, and never go back; and the level counter and the total score must agree: the total
+// never counts a level that the counter does not show as won, nor the counter a win whose points
+// the total lacks.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <random>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,13 @@
 namespace {
 
 using e2e::GameProcess;
+
+// The two stored values that must agree.
+struct Progress {
+  long long level = 0;
+  long long total = 0;
+  bool operator==(const Progress&) const = default;
+};
 
 std::vector<std::string> Arguments(const e2e::TestFolder& folder, int levels, int seed) {
   return {"--headless", "--autoplay", "--fixed-dt", "0.1", "--levels", std::to_string(levels),
@@ -42,11 +50,12 @@ TEST(SaveDataUnderKills, StoreStaysSoundAndNeverGoesBack) {
   e2e::StoreState first = e2e::ReadStore(store);
   ASSERT_EQ(first.integrity, "ok");
   ASSERT_TRUE(first.level);
-  long long stored = *first.level;
+  Progress stored{*first.level, first.total.value_or(0)};
 
   int killed = 0, finished = 0, advanced = 0;
   for (int run = 0; run < 200; ++run) {
-    SCOPED_TRACE("run " + std::to_string(run) + ", stored level " + std::to_string(stored));
+    SCOPED_TRACE("run " + std::to_string(run) + ", stored level " + std::to_string(stored.level) + ", total " +
+                 std::to_string(stored.total));
     std::filesystem::remove(folder / "report.jsonl");
     const int levels = std::uniform_int_distribution<int>(1, 3)(random);
     GameProcess game(Arguments(folder, levels, run), folder.path());
@@ -60,35 +69,39 @@ TEST(SaveDataUnderKills, StoreStaysSoundAndNeverGoesBack) {
     ASSERT_TRUE(!endedAlone || !wasKilled);
     (wasKilled ? killed : finished) += 1;
 
-    // The run resumed at the stored level, and the one value it may have written is where it was
-    // when it quit.
+    // The run resumed at the stored level. What it may have stored since: the progress after any
+    // level it reported, and, when killed, one more win whose report line it had not written yet.
     const std::vector<nlohmann::json> report = e2e::ReadReport(folder / "report.jsonl");
     if (!report.empty()) {
-      ASSERT_EQ(report.front()["level"].get<long long>(), std::max(stored, 1LL));
+      ASSERT_EQ(report.front()["level"].get<long long>(), std::max(stored.level, 1LL));
     }
-    std::set<long long> written = {stored};
-    if (report.size() == static_cast<std::size_t>(levels)) written.insert(e2e::LevelAfter(report.back()));
+    std::vector<Progress> written = {stored};
+    for (const nlohmann::json& line : report) written.push_back({e2e::LevelAfter(line), line["total"].get<long long>()});
 
     const e2e::StoreState state = e2e::ReadStore(store);
     ASSERT_TRUE(state.exists);
     ASSERT_EQ(state.integrity, "ok");
     ASSERT_TRUE(state.nonIntegers.empty());
     ASSERT_TRUE(state.level);
-    ASSERT_TRUE(written.count(*state.level)) << "stored " << *state.level;
-    ASSERT_GE(*state.level, stored);
-    // A run that ended by itself has written its level.
+    const Progress now{*state.level, state.total.value_or(0)};
+    const bool reported = std::find(written.begin(), written.end(), now) != written.end();
+    const bool unreportedWin = wasKilled && now.level == written.back().level + 1 && now.total >= written.back().total;
+    ASSERT_TRUE(reported || unreportedWin) << "stored level " << now.level << " with total " << now.total;
+    ASSERT_GE(now.level, stored.level);
+    ASSERT_GE(now.total, stored.total);
+    // A run that ended by itself has written where it ended.
     if (!wasKilled && report.size() == static_cast<std::size_t>(levels)) {
-      ASSERT_EQ(*state.level, e2e::LevelAfter(report.back()));
+      ASSERT_TRUE(now == written.back()) << "stored level " << now.level << " with total " << now.total;
     }
-    if (*state.level > stored) ++advanced;
-    stored = *state.level;
+    if (now.level > stored.level) ++advanced;
+    stored = now;
   }
   // The random moments must have hit both sides: runs killed, and runs that reached their end.
   EXPECT_GT(killed, 20);
   EXPECT_GT(finished, 20);
   EXPECT_GT(advanced, 10);
   std::cout << killed << " runs killed, " << finished << " finished, " << advanced << " advanced the level to "
-            << stored << "\n";
+            << stored.level << " with a total of " << stored.total << "\n";
 }
 
 }  // namespace

@@ -214,6 +214,30 @@ TEST_F(GameManagerTest, PauseAndResumeStoreTheLevelToResumeAt) {
   EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel"), 5);
 }
 
+// No pause comes before a crash or a kill on a desktop: a win is on disk once its frame is over,
+// as it stood when the level was won.
+TEST_F(GameManagerTest, AWinIsStoredAtTheEndOfItsFrameWithoutAPause) {
+  struct Case {
+    const char* name;
+    bool jumpAfterTheWin;
+  };
+  for (const Case& c : {Case{"win", false}, Case{"win, then a jump in the same frame", true}}) {
+    SCOPED_TRACE(c.name);
+    engine::Prefs::DeleteAll();
+    Build(4);
+    world->Frame();
+    gm->GameWon();
+    if (c.jumpAfterTheWin) gm->JumpNextLevel();
+    EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel"), 4);
+    world->Frame();
+    EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel"), 5);
+    // A failure stores nothing.
+    gm->GameFailed("INCOMPLETE");
+    world->Frames(2);
+    EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel"), 5);
+  }
+}
+
 TEST_F(GameManagerTest, BallCounterCountsDownToCompleted) {
   Build();
   world->Frame();

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,6 +64,7 @@ TEST_F(Program, WhatCannotBeUsedStopsItBeforeAnythingIsPlayed) {
       {"--report '" + folder_.string() + "'", "it is a folder"},
       {"--screenshots '" + Path("plain-file/shots") + "'", "--screenshots: cannot write into the folder"},
       {"--fixed-dt 1e-7", "--fixed-dt: takes seconds from 0.0001"},
+      {"--timings '" + Path("missing/timings.json") + "'", "--timings: cannot write '" + Path("missing/timings.json") + "'"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = Start("--frames 5 " + c.arguments);
@@ -92,6 +95,33 @@ TEST_F(Program, AnEarlierRunsReportIsReplacedAtStart) {
   const ProgramRun run = Start("--frames 10 --report '" + Path("report.jsonl") + "'");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Read(Path("report.jsonl")), "") << "no level finished in this run";
+}
+
+// What bench_startup reads: the boot scene's first frame, then the play scene's load request
+// (after the boot scene's one-second wait) and first frame, on one clock.
+TEST_F(Program, StartUpTimingsFollowTheScenesInTheOrderTheyWereShown) {
+  struct Case {
+    const char* frames;
+    std::vector<int> scenes;
+  };
+  for (const Case& c : {Case{"5", {0}}, Case{"70", {0, 1}}}) {
+    SCOPED_TRACE(std::string("--frames ") + c.frames);
+    const ProgramRun run = Start(std::string("--frames ") + c.frames + " --timings '" + Path("timings.json") + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json timings = nlohmann::json::parse(Read(Path("timings.json")));
+    const nlohmann::json& scenes = timings["scenes"];
+    ASSERT_EQ(scenes.size(), c.scenes.size()) << timings;
+    EXPECT_EQ(scenes[0]["first_frame_end_ns"], timings["first_frame_end_ns"]);
+    long long previousEnd = 0;
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+      EXPECT_EQ(scenes[i]["index"], c.scenes[i]);
+      const long long requested = scenes[i]["requested_ns"].get<long long>();
+      const long long end = scenes[i]["first_frame_end_ns"].get<long long>();
+      EXPECT_LT(requested, end);
+      EXPECT_GT(requested, previousEnd) << "scene " << i << " was asked for after the one before was shown";
+      previousEnd = end;
+    }
+  }
 }
 
 TEST_F(Program, ContentIsFoundBesideTheProgramWhereverItIsInstalled) {

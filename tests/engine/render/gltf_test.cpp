@@ -135,6 +135,16 @@ TEST(Gltf, DamagedFilesGiveOneErrorNamingTheFile) {
       {"missing_mesh", [](json& f) { f["nodes"][0]["mesh"] = 4; }, ""},
       {"cyclic_nodes", [](json& f) { f["nodes"][0]["children"] = {0}; }, ""},
       {"int_positions", [](json& f) { f["accessors"][0]["componentType"] = 5125; }, "POSITION must be three floats"},
+      {"no_vertices", [](json& f) { f["accessors"][0]["count"] = 0; }, "POSITION has no vertices"},
+      {"no_vertices_nor_indices", [](json& f) { f["accessors"][0]["count"] = 0; f["accessors"][1]["count"] = 0; },
+       "POSITION has no vertices"},
+      {"no_indices", [](json& f) { f["accessors"][1]["count"] = 0; }, "indices hold no triangle"},
+      {"normals_short_of_positions",
+       [](json& f) {
+         f["accessors"].push_back({{"bufferView", 0}, {"componentType", 5126}, {"count", 2}, {"type", "VEC3"}});
+         f["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 2;
+       },
+       "NORMAL must be one vec3 per vertex"},
       {"missing_buffer_file", [](json& f) { f["buffers"][0]["uri"] = "absent.bin"; }, ""},
       {"no_meshes", [](json& f) { f.erase("meshes"); f.erase("nodes"); f["scenes"][0]["nodes"] = json::array(); },
        "holds no mesh"},

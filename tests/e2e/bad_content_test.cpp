@@ -64,7 +64,7 @@ std::vector<Case> Cases() {
       {"a missing mesh", "meshes/runner.gltf", Remove(), {"MeshFilter.sharedMesh", "cannot be read"}},
       {"a missing sound", "sounds/stack_up.wav", Remove(), {"AudioManager.stackUpSound", "cannot be read"}},
       {"a truncated scene", "scenes/play.json", CutInHalf(), {"not valid JSON"}},
-      {"a truncated prefab", "prefabs/collectable_build.json", CutInHalf(), {"not valid JSON"}},
+      {"a truncated prefab", "prefabs/collectables/build_item.json", CutInHalf(), {"not valid JSON"}},
       {"a truncated material", "materials/ground.json", CutInHalf(), {"MeshRenderer.sharedMaterials[0]", "not valid JSON"}},
       {"a truncated sound", "sounds/stack_up.wav", [](const std::string& text) { return text.substr(0, 30); },
        {"AudioManager.stackUpSound", "not a WAV file"}},

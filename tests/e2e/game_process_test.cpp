@@ -13,7 +13,7 @@ namespace {
 using e2e::GameProcess;
 
 std::vector<std::string> LongRun(const e2e::TestFolder& folder) {
-  return {"--headless", "--autoplay", "--fixed-dt", "0.1", "--levels", "100000",
+  return {"--headless", "--autoplay", "--fixed-dt", "0.05", "--levels", "100000",
           "--data-dir", (folder / "data").string(), "--report", (folder / "report.jsonl").string()};
 }
 
@@ -51,7 +51,7 @@ TEST(GameProcess, ASecondCopyOnTheSameDataFolderIsRefusedAndChangesNothing) {
   ASSERT_FALSE(first.Ended()) << first.Stderr();
 
   e2e::TestFolder secondOutput("second-copy-output");
-  GameProcess second({"--headless", "--autoplay", "--fixed-dt", "0.1", "--data-dir", (folder / "data").string()},
+  GameProcess second({"--headless", "--autoplay", "--fixed-dt", "0.05", "--data-dir", (folder / "data").string()},
                      secondOutput.path());
   const int status = second.Wait();
   ASSERT_TRUE(WIFEXITED(status));
@@ -65,7 +65,7 @@ TEST(GameProcess, ASecondCopyOnTheSameDataFolderIsRefusedAndChangesNothing) {
   ASSERT_EQ(first.Wait(), 0) << first.Stderr();
   const long long saved = e2e::ReadStore(folder / "data" / "prefs.sqlite3").level.value_or(-1);
   EXPECT_EQ(saved, e2e::LevelAfter(e2e::ReadReport(folder / "report.jsonl").back()));
-  GameProcess third({"--headless", "--autoplay", "--fixed-dt", "0.1", "--levels", "1", "--data-dir",
+  GameProcess third({"--headless", "--autoplay", "--fixed-dt", "0.05", "--levels", "1", "--data-dir",
                      (folder / "data").string()},
                     secondOutput.path());
   EXPECT_EQ(third.Wait(), 0) << third.Stderr();

@@ -28,7 +28,7 @@ struct Progress {
 };
 
 std::vector<std::string> Arguments(const e2e::TestFolder& folder, int levels, int seed) {
-  return {"--headless", "--autoplay", "--fixed-dt", "0.1", "--levels", std::to_string(levels),
+  return {"--headless", "--autoplay", "--fixed-dt", "0.05", "--levels", std::to_string(levels),
           "--seed", std::to_string(seed), "--data-dir", (folder / "data").string(),
           "--report", (folder / "report.jsonl").string()};
 }
@@ -59,7 +59,7 @@ TEST(SaveDataUnderKills, StoreStaysSoundAndNeverGoesBack) {
     std::filesystem::remove(folder / "report.jsonl");
     const int levels = std::uniform_int_distribution<int>(1, 3)(random);
     GameProcess game(Arguments(folder, levels, run), folder.path());
-    const double delay = std::uniform_real_distribution<double>(0.0, 1.3 * runSeconds * levels / 2.0)(random);
+    const double delay = std::uniform_real_distribution<double>(0.0, 1.7 * runSeconds * levels / 2.0)(random);
     std::this_thread::sleep_for(std::chrono::duration<double>(delay));
     const bool endedAlone = game.Ended();
     game.Signal(SIGKILL);

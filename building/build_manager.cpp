@@ -216,7 +216,8 @@ void BuildManager::ModelStack() {
   if (showEffects) GoUpEffect(true);
   if (sm) sm->IncrmentScore(1);
   if (showEffects && scoreCollectionTextTemplate)
-    ShowScoreCollectionAnim(scoreCollectionTextTemplate.get(), "+" + std::to_string(axisSkipScore), 0.0f, 0.6f, 1.0f);
+    ShowScoreCollectionAnim(scoreCollectionTextTemplate.get(), std::to_string(axisSkipScore).insert(0, 1, '+'), 0.0f, 0.6f,
+                            1.0f);
   if (upCount >= count) buildCompleted = true;
 }
 

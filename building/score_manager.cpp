@@ -96,7 +96,7 @@ void ScoreManager::DecrmentScore(int point) { score -= point; }
 void ScoreManager::DisplayScores(int multiplier) {
   lastMultiplier = multiplier;
   SetText(scoreText, std::to_string(score));
-  SetText(multiplierText, "x" + std::to_string(multiplier));
+  SetText(multiplierText, std::to_string(multiplier).insert(0, 1, 'x'));
   SetShown(multiplierText, true);
   const int finalScore = score * multiplier;
   SetText(finalScoreText, std::to_string(finalScore));

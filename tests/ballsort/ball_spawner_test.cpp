@@ -36,7 +36,7 @@ TEST(BallSpawner, TheInstructionTeachesTheFirstThreeLevelsOnly) {
     scene.StartLevel(c.level);
     const engine::Text& text = *scene.spawner().instructionText;
     EXPECT_EQ(text.gameObject().activeSelf(), c.instruction != nullptr) << "level " << c.level;
-    if (c.instruction) EXPECT_EQ(text.text, c.instruction);
+    if (c.instruction) { EXPECT_EQ(text.text, c.instruction); }
   }
 }
 

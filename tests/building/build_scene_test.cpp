@@ -69,7 +69,7 @@ TEST_F(BuildSceneTest, TheFigureRisesOnThePoleOneSliceAPieceUntilItIsWhole) {
   EXPECT_NEAR(ModelTop(), start + build.initialBottomOffest + unit, 1e-4f);
   for (int piece = 2; piece <= build.count; ++piece) {
     build.BuildOnce();
-    if (piece == build.count / 2) EXPECT_NEAR(bar.fillAmount, 0.5f, 1e-5f);
+    if (piece == build.count / 2) { EXPECT_NEAR(bar.fillAmount, 0.5f, 1e-5f); }
   }
   EXPECT_TRUE(build.buildCompleted);
   EXPECT_FLOAT_EQ(bar.fillAmount, 1.0f);
@@ -174,8 +174,9 @@ TEST_F(BuildSceneTest, EveryLevelTemplateHoldsItsZonesGateAndCatch) {
     const engine::Transform* marker = setter.level->transform().Find("MultiplierStart");
     ASSERT_NE(marker, nullptr) << "level " << level;
     for (engine::Collider* collider : colliders)
-      if (collider->gameObject().CompareTag("CompleteCheckTrigger"))
+      if (collider->gameObject().CompareTag("CompleteCheckTrigger")) {
         EXPECT_GT(marker->position().z, collider->transform().position().z + 2.0f) << "level " << level;
+      }
     // The level's figure changes only with wins; the level's pieces can complete it.
     EXPECT_GE(builds + zones * 20, builder().count) << "level " << level;
   }

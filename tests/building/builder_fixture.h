@@ -47,7 +47,7 @@ struct BuilderOptions {
   bool showEffects = false;
   std::vector<float> figureHeights{5.0f, 5.0f, 5.0f};
   int levels = 2;  // templates in `levels` beside level0
-  std::optional<int> storedCharacterIndex;  // "CharacterIndex" in the save data before the world wakes
+  std::optional<int> storedCharacterIndex{};  // "CharacterIndex" in the save data before the world wakes
   bool withRunner = false;                  // a CharacterLogic (carries the second leg)
 };
 

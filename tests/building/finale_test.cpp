@@ -208,8 +208,8 @@ TEST(FinaleTest, TheMultiplierComesOnlyFromANumberedUnitUnderTheRunner) {
     EXPECT_TRUE(game.gm->gameWon) << c.label;
     const bool shown = game.score->multiplierText->gameObject().activeSelf();
     EXPECT_EQ(shown ? game.score->multiplierText->text : std::string(), c.shown) << c.label << " at " << c.runnerX;
-    if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << c.label;
-    if (!*c.shown) EXPECT_EQ(engine::Prefs::GetInt("TotalScore", 0), 0) << c.label;
+    if (c.logged) { EXPECT_TRUE(log.Contains(c.logged)) << c.label; }
+    if (!*c.shown) { EXPECT_EQ(engine::Prefs::GetInt("TotalScore", 0), 0) << c.label; }
   }
 }
 

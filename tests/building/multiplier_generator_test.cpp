@@ -197,7 +197,7 @@ TEST_F(MultiplierGeneratorTest, TheUnitCountDecidesTheLabelsAndTheEndUnit) {
     const std::vector<ZoneObject> zone = Generate();
     const std::vector<GameObject*> units = OfKind(zone, "unit");
     EXPECT_EQ(static_cast<int>(units.size()), std::max(c.count, 0));
-    if (!units.empty()) EXPECT_EQ(Label(*units.back()), std::to_string(c.count) + "x");
+    if (!units.empty()) { EXPECT_EQ(Label(*units.back()), std::to_string(c.count) + "x"); }
     GameObject& end = *OfKind(zone, "end").at(0);
     EXPECT_EQ(Label(end), c.endLabel);
     EXPECT_EQ(end.transform().position(), glm::vec3(0.0f, 0.05f, c.endZ));
@@ -246,7 +246,7 @@ TEST_F(MultiplierGeneratorTest, GapObstaclesNarrowAndShiftAsLevelsRise) {
     }
     EXPECT_FLOAT_EQ(generator->obstacleGap, c.passage);
     // Forty draws reach both ends of a random range.
-    if (c.level >= 10) EXPECT_TRUE(tenths.count(1) && tenths.count(7));
+    if (c.level >= 10) { EXPECT_TRUE(tenths.count(1) && tenths.count(7)); }
   }
 }
 

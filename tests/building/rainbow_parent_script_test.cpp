@@ -83,7 +83,7 @@ TEST_F(RainbowParentScriptTest, TheSweepTwoSecondsInDecidesByWhatItMeetsFirst) {
     ASSERT_NE(arch->GetComponent<RainbowParentScript>(), nullptr);
     flowtest::RunFor(world, 0.2f);
     EXPECT_EQ(static_cast<bool>(arch), c.archStays);
-    if (arch) EXPECT_EQ(arch->GetComponent<RainbowParentScript>() != nullptr, c.checkStays);
+    if (arch) { EXPECT_EQ(arch->GetComponent<RainbowParentScript>() != nullptr, c.checkStays); }
   }
 }
 

@@ -54,8 +54,9 @@ TEST(AutoplayReport, EndsAfterTheAskedLevelsWithOneLinePerFinishedLevel) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const bool won = lines[i]["won"].get<bool>();
     EXPECT_EQ(lines[i]["remark"] == "", won) << lines[i].dump();
-    if (i + 1 < lines.size())
+    if (i + 1 < lines.size()) {
       EXPECT_EQ(lines[i + 1]["level"].get<int>(), lines[i]["level"].get<int>() + (won ? 1 : 0)) << lines[i + 1].dump();
+    }
   }
   const std::vector<std::string> keys = {"mode", "level", "won", "remark", "score", "multiplier", "final", "total",
                                          "pieces_built", "pieces_lost", "leg_pieces", "cuts", "figure", "frames",

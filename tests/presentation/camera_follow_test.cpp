@@ -75,7 +75,7 @@ TEST(CameraFollow, FollowsTheRunnerSmoothlyAndHoldsAFrozenAxis) {
     for (int i = 0; i < 90; ++i) {
       s.runner->transform().SetPosition(s.runner->transform().position() + glm::vec3(0.03f, 0.0f, 0.1f));
       s.world.Frame();
-      if (freezeX) EXPECT_FLOAT_EQ(s.cameraObject->transform().position().x, start.x);
+      if (freezeX) { EXPECT_FLOAT_EQ(s.cameraObject->transform().position().x, start.x); }
     }
     const glm::vec3 camera = s.cameraObject->transform().position();
     const glm::vec3 runner = s.runner->transform().position();

@@ -41,13 +41,13 @@ TEST(DestroyOffCamera, ALoosePieceKnocksLooseTheBodiesItMeetsThroughATrigger) {
     engine::GameObject* other = s.Box("Other", {0, 0.5f, 5}, c.body, true, true, glm::vec3(1.0f));
     other->SetTag(c.tag);
     other->SetLayer(c.layer);
-    engine::Handle<engine::GameObject> piece = LoosePiece(s, {0, 2.5f, 5});  // falls into it
+    LoosePiece(s, {0, 2.5f, 5});  // falls into it
     s.world.Frames(40);
     auto* body = other->GetComponent<engine::Rigidbody>();
     EXPECT_EQ(other->GetComponent<DestroyOffCamera>() != nullptr, c.knockedLoose) << c.what;
     EXPECT_EQ(other->GetComponent<engine::BoxCollider>()->isTrigger, !c.knockedLoose) << c.what;
     EXPECT_EQ(other->layer(), c.knockedLoose ? engine::kLoosePiecesLayer : c.layer) << c.what;
-    if (body) EXPECT_EQ(body->isKinematic, !c.knockedLoose) << c.what;
+    if (body) { EXPECT_EQ(body->isKinematic, !c.knockedLoose) << c.what; }
   }
 }
 

@@ -119,7 +119,7 @@ TEST(RunnerCut, RainbowsGetABoxAndEverythingElseAConvexHull) {
     EXPECT_EQ(object->GetComponent<engine::BoxCollider>() != nullptr, c.box) << c.tag;
     auto* hull = object->GetComponent<engine::MeshCollider>();
     EXPECT_EQ(hull != nullptr, c.hull) << c.tag;
-    if (hull) EXPECT_TRUE(hull->convex) << c.tag;
+    if (hull) { EXPECT_TRUE(hull->convex) << c.tag; }
     EXPECT_FALSE(object->GetComponent<engine::Collider>()->isTrigger) << c.tag;
     EXPECT_EQ(object->tag(), "Untagged") << c.tag;
   }

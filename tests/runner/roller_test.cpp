@@ -66,7 +66,7 @@ TEST_F(RollerSceneTest, WithoutInputTheBladeRunsStraightAndSlicesEveryRollableIt
   EXPECT_GE(runner->cuts, 5);
   EXPECT_EQ(PiecesOnRollerLayer(), 2 * runner->cuts);
   for (const auto* object : world.FindObjectsOfType<runner::RollableObjects>())
-    if (object->gameObject().layer() == engine::kRollersLayer) EXPECT_EQ(object->gameObject().tag(), "Untagged");
+    if (object->gameObject().layer() == engine::kRollersLayer) { EXPECT_EQ(object->gameObject().tag(), "Untagged"); }
 }
 
 TEST_F(RollerSceneTest, SteeringNeverLeavesTheClampedRange) {

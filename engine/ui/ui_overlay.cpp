@@ -42,7 +42,11 @@ UiOverlay::UiOverlay(World& world, Window& window) : state_(std::make_shared<Sta
   io.IniFilename = nullptr;  // no imgui.ini next to the game
   io.LogFilename = nullptr;
   state_->fonts.Build();
+#ifdef __EMSCRIPTEN__
+  ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
   ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
   ImGui::SetCurrentContext(previous ? previous : state_->context);
   SDL_StopTextInput();  // SDL starts with text input on; it is on only while a field is edited
 

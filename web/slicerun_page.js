@@ -4,7 +4,7 @@
 //   switch); content and save data always come from the page's own folders;
 // - the save data folder kept in the browser's IndexedDB: read back before the game starts,
 //   copied after every write the game makes (Module.slicerunPersistData, see
-//   engine/services/browser_page.h);
+//   engine/services/browser_page.h); window.slicerunSaveDataStored() waits for the copies;
 // - sound: browsers allow audio only after a touch, a click or a key, so the audio context is
 //   resumed on the first one;
 // - messages and the exit code on the page, report lines on the console as the game writes them.
@@ -41,7 +41,10 @@ Module.printErr = function (text) {
   }
 };
 Module.onRuntimeInitialized = function () { Module.setStatus(''); };
+var slicerunExited = false;
 Module.onExit = function (code) {
+  if (slicerunExited) return;
+  slicerunExited = true;
   console.log('slicerun exited with code ' + code);
   if (code !== 0) Module.printErr('slicerun: the game ended with exit code ' + code);
 };
@@ -60,6 +63,7 @@ Module.preRun = (Module.preRun || []).concat([function () {
 (function () {
   var copying = false;
   var again = false;
+  var waiting = [];
   function copy() {
     copying = true;
     FS.syncfs(false, function (error) {
@@ -68,12 +72,21 @@ Module.preRun = (Module.preRun || []).concat([function () {
       if (again) {
         again = false;
         copy();
+        return;
       }
+      waiting.splice(0).forEach(function (resolve) { resolve(); });
     });
   }
   Module.slicerunPersistData = function () {
     if (copying) again = true;
     else copy();
+  };
+  // Resolves once every write so far is in IndexedDB (for a page that reloads the game).
+  window.slicerunSaveDataStored = function () {
+    return new Promise(function (resolve) {
+      if (copying) waiting.push(resolve);
+      else resolve();
+    });
   };
 })();
 

@@ -1,7 +1,8 @@
 // Plays the web build in a headless Chromium: serves the page on 127.0.0.1, opens it with
 // "?autoplay&levels=1&seed=1", waits for the report line on the console, checks a screenshot
 // taken while the level runs (the track and the HUD must show), then reloads the page and checks
-// that the stored level came back from IndexedDB.
+// that the stored level came back from IndexedDB. Also checks that the whole download stays
+// within 5 MB compressed.
 //
 //   node browser_test.cjs PAGE_DIR CHROMIUM OUT_DIR [DESKTOP_REPORT]
 // PAGE_DIR holds slicerun.html/.js/.wasm/.data; OUT_DIR receives the screenshots, the console
@@ -10,10 +11,11 @@
 // Needs puppeteer-core on NODE_PATH. Exit code 0 on success, 1 with the reasons on failure.
 'use strict';
 const fs = require('fs');
-const http = require('http');
+const zlib = require('zlib');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 const { decodePng } = require('./png_pixels.cjs');
+const { serve } = require('../../web/static_server.cjs');
 
 const [pageDir, chromium, outDir, desktopReportFile] = process.argv.slice(2);
 if (!pageDir || !chromium || !outDir) {
@@ -22,6 +24,9 @@ if (!pageDir || !chromium || !outDir) {
 }
 const kLevelSeconds = 240;  // a level is about 30 s of play; software WebGL may run it slower
 const kReportPrefix = 'slicerun-report ';
+// The cap playable-ad networks put on a whole download, compressed as a server sends it.
+const kDownloadBytes = 5 * 1000 * 1000;
+const kDownloadFiles = ['slicerun.html', 'slicerun.js', 'slicerun.wasm', 'slicerun.data'];
 const kReportKeys = ['mode', 'level', 'won', 'remark', 'score', 'multiplier', 'final', 'total', 'pieces_built',
   'pieces_lost', 'leg_pieces', 'cuts', 'figure', 'frames', 'sim_seconds', 'cpu_ms_p50', 'cpu_ms_p99', 'cpu_ms_max',
   'pieces_alive_max', 'balls_total', 'balls_sorted'];
@@ -30,23 +35,6 @@ const failures = [];
 function check(condition, message) {
   if (!condition) failures.push(message);
   return condition;
-}
-
-function serve(folder) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-  const server = http.createServer((request, response) => {
-    const name = path.basename(decodeURIComponent(new URL(request.url, 'http://page').pathname));
-    fs.readFile(path.join(folder, name), (error, body) => {
-      if (error) {
-        response.writeHead(404);
-        response.end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-      response.end(body);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // What a screenshot of a running level must show, by pixel statistics: the light track in the
@@ -138,10 +126,22 @@ async function playOneLevel(page, url, log, screenshot) {
   return line;
 }
 
+function checkDownloadSize() {
+  const sizes = {};
+  let total = 0;
+  for (const name of kDownloadFiles) {
+    sizes[name] = zlib.gzipSync(fs.readFileSync(path.join(pageDir, name)), { level: 9 }).length;
+    total += sizes[name];
+  }
+  console.log('download, gzip -9 bytes', JSON.stringify({ ...sizes, total }));
+  check(total <= kDownloadBytes, `the download is ${total} bytes compressed, over ${kDownloadBytes}`);
+}
+
 async function main() {
   fs.rmSync(outDir, { recursive: true, force: true });
   fs.mkdirSync(outDir, { recursive: true });
-  const server = await serve(pageDir);
+  checkDownloadSize();
+  const server = await serve(pageDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/slicerun.html?autoplay&levels=1&seed=1`;
   const browser = await puppeteer.launch({
     executablePath: chromium,

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the web version into BUILD_DIR/web, installs puppeteer-core VERSION into
 # BUILD_DIR/tools/puppeteer, plays the desktop game's level headless for reference, then runs
-# browser_test.cjs on the page. Exit 77 (skipped) when SLICERUN_WEB_TEST=0 or when npm cannot
-# reach its registry; every other problem fails.
+# browser_test.cjs on the page. It runs only with SLICERUN_WEB_TEST=1 in the environment (the web
+# build adds minutes to a run of the suite on a small machine); otherwise, and when npm cannot
+# reach its registry, it exits 77 (skipped). Every other problem fails.
 #   browser_test.sh BUILD_DIR DESKTOP_GAME PUPPETEER_VERSION
 set -euo pipefail
 build_dir=$1 game=$2 version=$3
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-if [ "${SLICERUN_WEB_TEST:-1}" = 0 ]; then
-  echo "SLICERUN_WEB_TEST=0: the browser test is skipped"
+if [ "${SLICERUN_WEB_TEST:-0}" != 1 ]; then
+  echo "The browser test runs with SLICERUN_WEB_TEST=1 (./test then builds and plays the web version): skipped"
   exit 77
 fi
 

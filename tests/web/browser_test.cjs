@@ -1,8 +1,9 @@
 // Plays the web build in a headless Chromium: serves the page on 127.0.0.1, opens it with
 // "?autoplay&levels=1&seed=1", waits for the report line on the console, checks a screenshot
-// taken while the level runs (the track and the HUD must show), then reloads the page and checks
-// that the stored level came back from IndexedDB. Also checks that the whole download stays
-// within 5 MB compressed.
+// taken while the level runs (the track and the HUD must show), reloads the page and checks that
+// the stored level came back from IndexedDB, then plays a level of ball sorting (sounds from its
+// start: the browser's audio path). Any error in the page fails. Also checks that the whole
+// download stays within 5 MB compressed.
 //
 //   node browser_test.cjs PAGE_DIR CHROMIUM OUT_DIR [DESKTOP_REPORT]
 // PAGE_DIR holds slicerun.html/.js/.wasm/.data; OUT_DIR receives the screenshots, the console
@@ -69,7 +70,7 @@ function checkScreenshot(file) {
   return stats;
 }
 
-async function playOneLevel(page, url, log, screenshot) {
+async function playOneLevel(page, url, log, screenshot, mode = 'runner') {
   const started = Date.now();
   const stamp = (what) => console.log(`  ${((Date.now() - started) / 1000).toFixed(1)} s: ${what}`);
   let report = null, exitCode = null;
@@ -85,7 +86,15 @@ async function playOneLevel(page, url, log, screenshot) {
       }
     });
   });
-  page.on('pageerror', (error) => log.push(`pageerror ${error.message}`));
+  // An error that escapes into the page stops the game: fail at once rather than wait.
+  let pageError = null;
+  const failed = new Promise((resolve) => {
+    page.on('pageerror', (error) => {
+      log.push(`pageerror ${error.message}`);
+      if (!pageError) pageError = error.message;
+      resolve('page error');
+    });
+  });
   await page.goto(url, { waitUntil: 'load' });
   stamp('loaded');
   if (screenshot) {
@@ -96,8 +105,12 @@ async function playOneLevel(page, url, log, screenshot) {
   }
   let timer;
   const timeout = new Promise((resolve) => { timer = setTimeout(resolve, kLevelSeconds * 1000, 'timeout'); });
-  const outcome = await Promise.race([done, timeout]);
+  const outcome = await Promise.race([done, timeout, failed]);
   clearTimeout(timer);
+  if (pageError !== null) {
+    check(false, `${url}: error in the page: ${pageError}`);
+    return null;
+  }
   if (outcome === 'timeout') {
     check(false, `${url}: the game did not end within ${kLevelSeconds} s`);
     return null;
@@ -118,10 +131,10 @@ async function playOneLevel(page, url, log, screenshot) {
     return null;
   }
   for (const key of kReportKeys) check(key in line, `${url}: the report has no "${key}"`);
-  check(line.mode === 'runner', `${url}: mode ${JSON.stringify(line.mode)}, expected "runner"`);
+  check(line.mode === mode, `${url}: mode ${JSON.stringify(line.mode)}, expected "${mode}"`);
   check(typeof line.won === 'boolean', `${url}: "won" is ${JSON.stringify(line.won)}, not true or false`);
   check(Number.isInteger(line.level) && line.level >= 1, `${url}: "level" is ${JSON.stringify(line.level)}`);
-  check(Number.isInteger(line.cuts) && line.cuts >= 0, `${url}: "cuts" is ${JSON.stringify(line.cuts)}`);
+  if (mode === 'runner') check(Number.isInteger(line.cuts) && line.cuts >= 0, `${url}: "cuts" is ${JSON.stringify(line.cuts)}`);
   check(Number.isInteger(line.frames) && line.frames > 0, `${url}: "frames" is ${JSON.stringify(line.frames)}`);
   return line;
 }
@@ -170,6 +183,13 @@ async function main() {
         const expected = first.won ? first.level + 1 : first.level;
         check(second.level === expected, `after a reload the game plays level ${second.level}, expected ${expected} (the stored level is lost)`);
         check(second.total >= first.total, `after a reload the total is ${second.total}, below the stored ${first.total}`);
+      }
+      // The other mode plays its sounds from the start: the browser's audio path runs too.
+      log.push('--- ball sorting ---');
+      const balls = await playOneLevel(page, url.replace('?', '?mode=ballsort&'), log, null, 'ballsort');
+      if (balls) {
+        console.log('ball sorting', JSON.stringify(balls));
+        check(Number.isInteger(balls.balls_total) && balls.balls_total > 0, `ball sorting: "balls_total" is ${JSON.stringify(balls.balls_total)}`);
       }
     }
   } finally {

@@ -5,11 +5,13 @@
 #include <charconv>
 #include <string>
 
+#include "engine/core/float_text.h"
+
 namespace authoring {
 
 inline std::string LogNumber(float value) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  const auto result = engine::FloatToChars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 }
 

@@ -1,7 +1,7 @@
 # The include rule, checked over a source tree: cmake -DROOT=DIR -P check_include_rule.cmake
 #
 # - Game code (flow/ runner/ slicing/ building/ authoring/ presentation/ tuning/ ballsort/ game/)
-#   never reaches a header of SDL, Bullet, OpenGL/EGL, Dear ImGui or SQLite, nor one in an engine
+#   never reaches a header of SDL, Bullet, OpenGL/EGL, Dear ImGui, SQLite or Emscripten, nor one in an engine
 #   back-end folder (engine/physics/bullet/ and the like): neither directly nor through the
 #   engine headers it includes.
 # - Engine code (engine/) never includes a game folder.
@@ -14,7 +14,7 @@ if(NOT ROOT)
 endif()
 
 set(game_folders flow runner slicing building authoring presentation tuning ballsort game)
-set(library_pattern "^(SDL[_.2/]|SDL\\.h|begin_code\\.h|bt[A-Z]|btBullet|BulletCollision/|BulletDynamics/|BulletSoftBody/|LinearMath/|Bullet3|GL/|GLES|EGL/|KHR/|glad/|imgui|backends/imgui|sqlite3)")
+set(library_pattern "^(SDL[_.2/]|SDL\\.h|begin_code\\.h|bt[A-Z]|btBullet|BulletCollision/|BulletDynamics/|BulletSoftBody/|LinearMath/|Bullet3|GL/|GLES|EGL/|KHR/|glad/|imgui|backends/imgui|sqlite3|emscripten[./])")
 set(backend_pattern "^engine/[a-z_]+/(bullet|gl|sdl|sqlite|mixer|imgui)/")
 string(JOIN "|" game_alternatives ${game_folders})
 set(game_include_pattern "^(${game_alternatives})/")

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "engine/services/browser_page.h"
 #include "building/build_manager.h"
 #include "building/score_manager.h"
 #include "flow/ball_sort_tally.h"
@@ -160,6 +161,7 @@ void RunReport::OnLevelOver(bool won) {
       line["final"] = score->score * score->lastMultiplier;
     }
     RunTally& tally = Tally();
+    engine::AnnounceReportLine(line.dump());
     if (!path.empty()) {
       tally.text += line.dump();
       tally.text += '\n';

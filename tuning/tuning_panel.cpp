@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/core/float_text.h"
 #include "engine/core/log.h"
 
 namespace tuning {
@@ -38,7 +39,7 @@ bool TryParseValue(std::string_view text, float& value) {
   if (text.empty()) return false;
   float parsed = 0.0f;
   const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, parsed, std::chars_format::general);
+  const auto result = engine::FloatFromChars(text.data(), end, parsed);
   if (result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed)) return false;
   value = parsed;
   return true;
@@ -46,7 +47,7 @@ bool TryParseValue(std::string_view text, float& value) {
 
 std::string ValueText(float value) {
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const auto result = engine::FloatToChars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 

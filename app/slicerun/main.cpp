@@ -60,10 +60,11 @@ int main(int argc, char** argv) {
   try {
     RegisterTypes();
     // Outlives the Application, whose end writes the save data.
-    std::optional<engine::DataDirectoryLock> dataLock;
-    engine::Application application(options);
+    auto dataLock = std::make_shared<std::optional<engine::DataDirectoryLock>>();
+    auto running = std::make_unique<engine::Application>(options);
+    engine::Application& application = *running;
     try {
-      dataLock.emplace(engine::DataDirectory());
+      dataLock->emplace(engine::DataDirectory());
     } catch (const engine::DataDirectoryInUse&) {
       throw;
     } catch (const std::exception& error) {
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
     scenes.LoadBuildList();
     flow::CheckBuildListPlaysRequestedMode(world);
     scenes.LoadSceneNow(0);
-    return application.Run();
+    // The lock goes only after the Application has ended and written the save data.
+    return engine::RunApplication(std::move(running), [dataLock] { dataLock->reset(); });
   } catch (const std::exception& error) {
     std::cerr << "slicerun: " << error.what() << "\n";
     return 1;

@@ -1,5 +1,6 @@
 #include "engine/app/application.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +15,10 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/data_directory.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 namespace {
@@ -75,44 +80,111 @@ void Application::SetPlatform(std::unique_ptr<AppPlatform> platform) { platform_
 
 void Application::Quit(int exitCode) { quitCode_ = exitCode; }
 
-int Application::Run() {
-  using Clock = std::chrono::steady_clock;
-  const double framePeriod = options_.fixedDeltaTime ? *options_.fixedDeltaTime : kWindowedFramePeriod;
-  auto lastFrame = Clock::now();
-  auto nextFrame = lastFrame;
-  const QuitSignals quitSignals;
-  std::optional<StartupTimings> timings;
-  if (!options_.timingsPath.empty()) timings.emplace();
+namespace {
+double MonotonicSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+// Shortest frame time handed to the World: a clock that has not moved (a browser's virtual clock,
+// two frames in one timer tick) must not give a zero frame time, which the UI cannot take.
+constexpr float kShortestFrameTime = 1e-4f;
+}  // namespace
+
+void Application::Begin() {
+  quitSignals_ = std::make_unique<QuitSignals>();
+  lastFrameSeconds_ = MonotonicSeconds();
+  nextFrameSeconds_ = lastFrameSeconds_;
+  failed_ = false;
+  if (!options_.timingsPath.empty()) timings_.emplace();
+}
+
+bool Application::RunFrame() {
+  if (failed_ || quitCode_ || QuitSignals::Received() || (options_.frames && framesRun_ >= *options_.frames)) return false;
   try {
-    while (!quitCode_ && !QuitSignals::Received() && (!options_.frames || framesRun_ < *options_.frames)) {
-      if (platform_) {
-        if (!platform_->BeginFrame()) break;
-      }
-      if (platform_ && platform_->paced()) {
-        // Pacing: wait for the frame's turn; a late frame starts the schedule again from now.
-        std::this_thread::sleep_until(nextFrame);
-        const auto now = Clock::now();
-        nextFrame = std::max(nextFrame + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(framePeriod)), now);
-      }
-      const int shownScene = world_->activeScene();  // a switch at the end of this frame shows next frame
-      const auto now = Clock::now();
-      const float realDelta = std::chrono::duration<float>(now - lastFrame).count();
-      lastFrame = now;
-      world_->Frame(framesRun_ == 0 ? static_cast<float>(kWindowedFramePeriod) : realDelta);
-      const auto frameEnd = Clock::now();
-      lastFrameMilliseconds_ = std::chrono::duration<double, std::milli>(frameEnd - now).count();
-      ++framesRun_;
-      if (timings) timings->FrameEnded(shownScene, world_->GetSystem<SceneManager>().lastRequestTime(), frameEnd);
+    if (platform_ && !platform_->BeginFrame()) return false;
+#ifndef __EMSCRIPTEN__
+    if (platform_ && platform_->paced()) {
+      // Pacing: wait for the frame's turn; a late frame starts the schedule again from now. The
+      // browser paces its animation frames itself.
+      const double framePeriod = options_.fixedDeltaTime ? *options_.fixedDeltaTime : kWindowedFramePeriod;
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.0, nextFrameSeconds_ - MonotonicSeconds())));
+      nextFrameSeconds_ = std::max(nextFrameSeconds_ + framePeriod, MonotonicSeconds());
     }
-    if (const int signal = QuitSignals::Received())
-      Log(std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + " received: quitting after frame " + std::to_string(framesRun_));
-    world_->NotifyPause(true);
-    if (timings) WriteFileAtomically(options_.timingsPath, timings->ToJson());
+#endif
+    const int shownScene = world_->activeScene();  // a switch at the end of this frame shows next frame
+    const auto started = std::chrono::steady_clock::now();
+    const double now = MonotonicSeconds();
+    const float realDelta = std::max(static_cast<float>(now - lastFrameSeconds_), kShortestFrameTime);
+    lastFrameSeconds_ = now;
+    world_->Frame(framesRun_ == 0 ? static_cast<float>(kWindowedFramePeriod) : realDelta);
+    const auto frameEnd = std::chrono::steady_clock::now();
+    lastFrameMilliseconds_ = std::chrono::duration<double, std::milli>(frameEnd - started).count();
+    ++framesRun_;
+    if (timings_) timings_->FrameEnded(shownScene, world_->GetSystem<SceneManager>().lastRequestTime(), frameEnd);
   } catch (const std::exception& error) {
     std::cerr << "slicerun: " << error.what() << std::endl;
-    return 1;
+    failed_ = true;
+    return false;
   }
-  return quitCode_.value_or(0);
+  return true;
+}
+
+int Application::End() {
+  if (!failed_) {
+    try {
+      if (const int signal = QuitSignals::Received())
+        Log(std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + " received: quitting after frame " + std::to_string(framesRun_));
+      world_->NotifyPause(true);
+      if (timings_) WriteFileAtomically(options_.timingsPath, timings_->ToJson());
+    } catch (const std::exception& error) {
+      std::cerr << "slicerun: " << error.what() << std::endl;
+      failed_ = true;
+    }
+  }
+  quitSignals_.reset();
+  return failed_ ? 1 : quitCode_.value_or(0);
+}
+
+int Application::Run() {
+  Begin();
+  while (RunFrame()) {
+  }
+  return End();
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+struct BrowserRun {
+  std::unique_ptr<Application> application;
+  std::function<void()> afterEnd;
+};
+BrowserRun* browserRun = nullptr;
+
+void BrowserFrame() {
+  if (browserRun->application->RunFrame()) return;
+  emscripten_cancel_main_loop();
+  const int code = browserRun->application->End();
+  browserRun->application.reset();
+  if (browserRun->afterEnd) browserRun->afterEnd();
+  delete browserRun;
+  browserRun = nullptr;
+  emscripten_force_exit(code);
+}
+}  // namespace
+#endif
+
+int RunApplication(std::unique_ptr<Application> application, std::function<void()> afterEnd) {
+#ifdef __EMSCRIPTEN__
+  browserRun = new BrowserRun{std::move(application), std::move(afterEnd)};
+  browserRun->application->Begin();
+  // 0 frames a second: one frame per animation frame; true: main does not go on past here.
+  emscripten_set_main_loop(BrowserFrame, 0, true);
+  return 0;  // not reached
+#else
+  const int code = application->Run();
+  application.reset();
+  if (afterEnd) afterEnd();
+  return code;
+#endif
 }
 
 }  // namespace engine

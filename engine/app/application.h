@@ -11,15 +11,23 @@
 //
 // When the loop ends the World hears OnApplicationPause(true), as when a phone app goes away, and
 // --timings FILE receives the start-up timings (startup_timings.h).
+//
+// One frame function (RunFrame) serves both loops: the desktop's own loop calls it until it
+// returns false; in a browser (Emscripten) the page calls it once per animation frame and nothing
+// ever waits inside a frame (see RunApplication).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "engine/app/app_options.h"
+#include "engine/app/startup_timings.h"
 #include "engine/core/world.h"
 
 namespace engine {
+
+class QuitSignals;
 
 // What a windowed run adds around each frame (events in, picture out). Headless runs have none.
 class AppPlatform {
@@ -62,6 +70,13 @@ class Application {
   // Runs frames; returns the exit code: 0, the code given to Quit, or 1 when an error escaped a
   // frame (its message is printed on standard error, prefixed with "slicerun: ").
   int Run();
+  // The run one frame at a time, for a loop that someone else drives: Begin once, then RunFrame
+  // until it returns false (the run is over: frames done, window closed, Quit or a signal), then
+  // End for the exit code. An error that escapes a frame is printed ("slicerun: " prefix) and
+  // ends the run with exit code 1. Run() is these three in the desktop's loop.
+  void Begin();
+  bool RunFrame();
+  int End();
   // Ends the run after the current frame.
   void Quit(int exitCode = 0);
   long long framesRun() const { return framesRun_; }
@@ -75,10 +90,22 @@ class Application {
   std::unique_ptr<AppPlatform> platform_;  // declared first: it outlives the World's objects
   std::unique_ptr<World> world_;
   std::optional<int> quitCode_;
+  std::unique_ptr<QuitSignals> quitSignals_;  // while Begin..End
+  double lastFrameSeconds_ = 0.0;  // monotonic clock at the start of the previous frame
+  double nextFrameSeconds_ = 0.0;  // when a paced frame may start
+  bool failed_ = false;
+  std::optional<StartupTimings> timings_;  // with --timings, while Begin..End
   long long framesRun_ = 0;
   double lastFrameMilliseconds_ = 0.0;
   std::uint64_t runId_ = 0;
   Application* previous_ = nullptr;
 };
+
+// Runs `application` to its end and returns its exit code, then destroys it and calls `afterEnd`
+// (for what must outlive the Application, such as the data folder's lock). On the desktop this
+// returns when the run is over. In a browser it hands the frames to the page's animation frames
+// and never returns: main's caller is unwound at once, and at the end the program exits with the
+// code.
+int RunApplication(std::unique_ptr<Application> application, std::function<void()> afterEnd = {});
 
 }  // namespace engine

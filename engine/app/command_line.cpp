@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/float_text.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ std::optional<Integer> ParseInteger(const std::string& text) {
 
 std::optional<float> ParseSeconds(const std::string& text) {
   float value = 0.0f;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, error] = FloatFromChars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(value)) return std::nullopt;
   return value;
 }

@@ -17,7 +17,21 @@
 // it is running goes on to its next wait and is freed there. An exception that escapes a routine
 // ends that routine and is logged; the frame goes on.
 
+// The web build's C++ library (libc++ 13) has the coroutine types only in std::experimental.
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace engine::coroutines {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace engine::coroutines
+#else
+#include <experimental/coroutine>
+namespace engine::coroutines {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace engine::coroutines
+#endif
+
 #include <exception>
 #include <utility>
 
@@ -36,13 +50,13 @@ class Routine {
     WaitRequest wait;
     std::exception_ptr error;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coroutines::coroutine_handle<promise_type>::from_promise(*this)); }
+    coroutines::suspend_always initial_suspend() noexcept { return {}; }
+    coroutines::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coroutines::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle handle) : handle_(handle) {}

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "engine/core/atomic_file.h"
+#include "engine/core/float_text.h"
 #include "engine/mesh/mesh_file.h"
 #include "engine/mesh/mesh_normals.h"
 
@@ -61,7 +62,7 @@ class ObjReader {
   float Number(std::string_view& rest, const char* what, bool anyValue = false) const {
     const std::string_view word = NextWord(rest);
     float value = 0.0f;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    const auto [end, error] = FloatFromChars(word.data(), word.data() + word.size(), value);
     const bool number = !word.empty() && end == word.data() + word.size() &&
                         (error == std::errc() || (anyValue && error == std::errc::result_out_of_range));
     if (!number || (!anyValue && !std::isfinite(value))) Fail(std::string(what) + " is not made of finite numbers");

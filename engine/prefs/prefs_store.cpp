@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/services/browser_page.h"
 
 namespace engine {
 namespace {
@@ -228,13 +229,17 @@ void PrefsStore::Run(sqlite3_stmt* statement, const char* what) {
 }
 
 // Outside an explicit transaction each statement commits on its own before step returns.
-void PrefsStore::SetInt(std::string_view key, int value) { Upsert(key, value); }
+void PrefsStore::SetInt(std::string_view key, int value) {
+  Upsert(key, value);
+  Persisted();
+}
 
 void PrefsStore::SetInts(std::span<const PrefsEntry> entries) {
   Run(begin_, "begin a transaction");
   try {
     for (const PrefsEntry& entry : entries) Upsert(entry.key, entry.value);
     Run(commit_, "commit");
+    Persisted();
   } catch (...) {
     // A failed COMMIT may leave the transaction open; rolling back undoes every entry. When
     // SQLite already rolled back by itself the statement fails harmlessly.
@@ -260,6 +265,7 @@ void PrefsStore::DeleteKey(std::string_view key) {
   const int code = sqlite3_step(statement);
   sqlite3_reset(statement);
   if (code != SQLITE_DONE) Fail("delete \"" + std::string(key) + "\"", code);
+  Persisted();
 }
 
 void PrefsStore::DeleteAll() {
@@ -267,6 +273,12 @@ void PrefsStore::DeleteAll() {
   const int code = sqlite3_step(deleteAll_);
   sqlite3_reset(deleteAll_);
   if (code != SQLITE_DONE) Fail("delete every key", code);
+  Persisted();
+}
+
+void PrefsStore::Persisted() {
+  // A committed write is on disk; in a browser it reaches lasting storage only through a copy.
+  if (!file_.empty()) PersistDataFolder();
 }
 
 }  // namespace engine

@@ -65,6 +65,8 @@ class PrefsStore {
   sqlite3_stmt* Bind(sqlite3_stmt* statement, std::string_view key);
   void Upsert(std::string_view key, int value);
   void Run(sqlite3_stmt* statement, const char* what);
+  // After every write that committed: passes it on to lasting storage where the platform asks.
+  void Persisted();
   [[noreturn]] void Fail(const std::string& what, int code) const;
 
   std::filesystem::path file_;

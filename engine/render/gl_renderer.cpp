@@ -5,7 +5,11 @@
 #include <string>
 #include <unordered_map>
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -28,7 +32,12 @@ namespace {
 
 constexpr int kShadowMapSize = 2048;
 constexpr GLuint kShadowUnit = 0;  // texture unit of the shadow map; material textures follow
+// The shaders are written in the common ground of GLSL 3.30 and GLSL ES 3.00 (WebGL 2).
+#ifdef __EMSCRIPTEN__
+constexpr const char* kVersionLine = "#version 300 es\n";
+#else
 constexpr const char* kVersionLine = "#version 330 core\n";
+#endif
 
 // Drawn when a shader does not compile, so the fault is visible and named once in the log.
 constexpr const char* kFallbackSource = R"(
@@ -430,7 +439,9 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
   glGenFramebuffers(1, &s.shadowFramebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFramebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTexture, 0);
-  glDrawBuffer(GL_NONE);
+  // Depth only (glDrawBuffers is the form both GL 3.3 and ES 3.0 have).
+  const GLenum noColour = GL_NONE;
+  glDrawBuffers(1, &noColour);
   glReadBuffer(GL_NONE);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     Log("The shadow map framebuffer is incomplete; drawing without shadows");

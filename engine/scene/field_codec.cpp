@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/core/float_text.h"
 #include "engine/core/game_object.h"
 
 namespace engine::scenefile {
@@ -229,7 +230,7 @@ float ReadNumber(const json& value, const char* expected) {
 
 json FloatJson(float value) {
   char text[32];
-  auto result = std::to_chars(text, text + sizeof(text), value);
+  auto result = FloatToChars(text, text + sizeof(text) - 1, value);
   *result.ptr = '\0';
   return std::strtod(text, nullptr);
 }

@@ -52,7 +52,13 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex)
   const std::string path = ScenePath(buildIndex);
   auto operation = std::make_shared<SceneLoadOperation>();
   operation->buildIndex_ = buildIndex;
-  asyncLoads_.push_back(AsyncLoad{operation, std::async(std::launch::async, [path] { return ReadSceneDocument(path); }),
+#ifdef __EMSCRIPTEN__
+  // No threads in the browser: the file is read when the load switches in, a frame later.
+  constexpr std::launch kReadPolicy = std::launch::deferred;
+#else
+  constexpr std::launch kReadPolicy = std::launch::async;
+#endif
+  asyncLoads_.push_back(AsyncLoad{operation, std::async(kReadPolicy, [path] { return ReadSceneDocument(path); }),
                                   world_.time().frameCount});
   return operation;
 }

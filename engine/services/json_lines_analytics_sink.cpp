@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/services/browser_page.h"
 #include "engine/services/data_directory.h"
 
 namespace engine {
@@ -55,7 +56,9 @@ void JsonLinesAnalyticsSink::Write(nlohmann::json& line) {
   if (!stream_) {
     failed_ = true;
     Log("Analytics reports are dropped: cannot write " + file_.string());
+    return;
   }
+  PersistDataFolder();
 }
 
 }  // namespace engine

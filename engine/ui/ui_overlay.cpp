@@ -81,7 +81,11 @@ UiOverlay::UiOverlay(World& world, Window& window, UiFontBake fonts) : state_(st
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini next to the game
   io.LogFilename = nullptr;
+#ifdef __EMSCRIPTEN__
+  ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
   ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
   ImGui::SetCurrentContext(previous ? previous : state_->context);
   SDL_StopTextInput();  // SDL starts with text input on; it is on only while a field is edited
 

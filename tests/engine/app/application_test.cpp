@@ -69,5 +69,44 @@ TEST_F(ApplicationRun, QuitEndsTheRunAfterTheFrameWithItsCodeAndErrorsGiveOne) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "slicerun: scenes/x.json: cannot open the file\n");
 }
 
+// A loop driven from outside (a browser's animation frames) sees the same run as Run's own loop.
+TEST_F(ApplicationRun, FramesDrivenOneAtATimeEndAsTheOwnLoopDoes) {
+  engine::Application application(engine::ParseCommandLine({"--headless", "--fixed-dt", "0.1"}));
+  application.world().CreateObject("Quitter")->AddComponent<Quitter>();
+  application.world().CreateObject("Probe")->AddComponent<PauseProbe>();
+  application.Begin();
+  int frames = 0;
+  while (application.RunFrame()) ++frames;
+  EXPECT_EQ(frames, 5) << "the frame that quits still counts, the next one does not run";
+  EXPECT_FALSE(application.RunFrame()) << "an ended run stays ended";
+  EXPECT_TRUE(PauseProbe::pauses.empty()) << "the pause comes with the end, not with the last frame";
+  EXPECT_EQ(application.End(), 3);
+  EXPECT_EQ(application.framesRun(), 5);
+  EXPECT_EQ(PauseProbe::pauses, std::vector<bool>{true});
+
+  engine::Application failing(engine::ParseCommandLine({"--headless", "--frames", "10"}));
+  failing.world().CreateObject("Probe")->AddComponent<PauseProbe>();
+  failing.world().RunAtEndOfFrame([] { throw std::runtime_error("boom"); });
+  PauseProbe::pauses.clear();
+  ::testing::internal::CaptureStderr();
+  failing.Begin();
+  EXPECT_FALSE(failing.RunFrame());
+  EXPECT_FALSE(failing.RunFrame());
+  EXPECT_EQ(failing.End(), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "slicerun: boom\n");
+  EXPECT_TRUE(PauseProbe::pauses.empty()) << "a run that failed hears no pause, as with Run";
+}
+
+TEST_F(ApplicationRun, RunApplicationEndsTheApplicationBeforeWhatMustOutliveIt) {
+  auto application = std::make_unique<engine::Application>(engine::ParseCommandLine({"--headless", "--frames", "3"}));
+  application->world().CreateObject("Quitter")->AddComponent<Quitter>();
+  bool applicationGoneFirst = false;
+  const int code = engine::RunApplication(std::move(application), [&] {
+    applicationGoneFirst = engine::Application::Current() == nullptr;
+  });
+  EXPECT_EQ(code, 0) << "three frames, before the Quitter's fifth";
+  EXPECT_TRUE(applicationGoneFirst);
+}
+
 }  // namespace
 }  // namespace apptest

@@ -1,0 +1,2 @@
+#include <string>
+#include <emscripten/html5.h>

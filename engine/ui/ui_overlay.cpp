@@ -26,9 +26,18 @@ struct UiFontBake::Baking {
   std::future<void> done;
 };
 
+namespace {
+// The browser build has no threads: there the bake runs when the overlay takes it.
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kBakeLaunch = std::launch::deferred;
+#else
+constexpr std::launch kBakeLaunch = std::launch::async;
+#endif
+}  // namespace
+
 UiFontBake::UiFontBake() : baking_(std::make_unique<Baking>()) {
   Baking* baking = baking_.get();
-  baking->done = std::async(std::launch::async, [baking] {
+  baking->done = std::async(kBakeLaunch, [baking] {
     baking->fonts.Build(*baking->atlas);
     // Rasterises every glyph and makes the 32-bit pixels that the GL backend uploads.
     unsigned char* pixels = nullptr;

@@ -9,6 +9,7 @@
 #include "flow/load_game.h"
 #include "flow/load_main_scene.h"
 #include "flow/mode_switch.h"
+#include "flow/moment_screenshots.h"
 #include "flow/run_report.h"
 #include "runner/character_logic.h"
 #include "runner/clipping_plane.h"
@@ -67,6 +68,10 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
       .Method("ToggleMenu", &DeveloperMenu::ToggleMenu)
       .Method("FailLevel", &DeveloperMenu::FailLevel);
   registry.Register<RunReport>("RunReport").Field("gameManager", &RunReport::gameManager).Field("mode", &RunReport::mode);
+  registry.Register<MomentScreenshots>("MomentScreenshots")
+      .Field("gameManager", &MomentScreenshots::gameManager)
+      .Field("characterLogic", &MomentScreenshots::characterLogic)
+      .Field("buildManager", &MomentScreenshots::buildManager);
   registry.Register<ModeSwitch>("ModeSwitch").Field("mode", &ModeSwitch::mode).Method("Switch", &ModeSwitch::Switch);
   registry.Register<AutoPlayer>("AutoPlayer")
       .Field("gameManager", &AutoPlayer::gameManager)

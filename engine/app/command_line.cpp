@@ -82,7 +82,7 @@ CommandLine::CommandLine(std::string program, std::string description)
           "seed of every random choice, for repeatable runs")
       ->type_name("N")
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
-  AddPath("--screenshots", "DIR", "write a PNG of every 60th frame to DIR (headless too: drawn offscreen)",
+  AddPath("--screenshots", "DIR", "write PNGs of the moments of each level to DIR (headless too: drawn offscreen)",
           options_.screenshotDirectory);
   AddPath("--timings", "FILE",
           "at the end of the run, write to FILE when its first frame and the first frame of each scene ended (for benchmarks)",

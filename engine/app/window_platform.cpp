@@ -7,10 +7,6 @@
 
 namespace engine {
 namespace {
-constexpr int kScreenshotEveryNthFrame = 60;
-}
-
-namespace {
 WindowOptions OptionsFor(const AppOptions& options) {
   WindowOptions window;
   window.offscreen = options.headless;
@@ -25,7 +21,7 @@ WindowPlatform::WindowPlatform(World& world, const AppOptions& options) : world_
   window_ = std::make_unique<Window>(OptionsFor(options));
   RenderSystem& render = world_.GetSystem<RenderSystem>();
   render.UseWindow(window_.get());
-  if (!options.screenshotDirectory.empty()) render.SetScreenshotEveryFrame(options.screenshotDirectory, kScreenshotEveryNthFrame);
+  if (!options.screenshotDirectory.empty()) render.SetScreenshotDirectory(options.screenshotDirectory);
   if (!headless_) world_.GetSystem<InputSystem>().SetProvider(std::make_unique<SdlInputProvider>(*window_));
   overlay_ = std::make_unique<UiOverlay>(world_, *window_, std::move(fonts));
   window_->onPause = [this](bool paused) { world_.NotifyPause(paused); };

@@ -1,7 +1,8 @@
 #pragma once
 // The windowed platform: a Window whose events are pumped before every frame, the mouse or touch
 // screen as the input provider, the render system drawing into the window with the UI overlay on
-// top, pause events passed to the World, and --screenshots (every 60th frame). Windowed runs
+// top, pause events passed to the World, and the --screenshots folder handed to the render system
+// (the game asks for its pictures). Windowed runs
 // create it; a headless run only for --screenshots, and then draws with SDL's offscreen driver
 // (no window shows, nothing is read from it, frames are not paced). The World must end before the platform
 // (the Application sees to it): its renderers free GL resources while the window's context lives.

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -65,6 +66,10 @@ class RenderSystem : public WorldSystem {
   // Writes every `everyN`-th frame to `directory`/frame_NNNNNN.png (N = the frame count);
   // everyN <= 0 stops.
   void SetScreenshotEveryFrame(std::string directory, int everyN);
+  // The folder of --screenshots, where the game asks for pictures of its own moments through
+  // RequestScreenshot; empty: none are wanted. Setting it takes no picture by itself.
+  void SetScreenshotDirectory(std::string directory) { screenshotDirectory_ = std::move(directory); }
+  const std::string& screenshotDirectory() const { return screenshotDirectory_; }
   // Paths written so far, in order.
   const std::vector<std::string>& screenshotsWritten() const { return screenshotsWritten_; }
 

@@ -75,11 +75,16 @@ TEST_F(Program, WhatCannotBeUsedStopsItBeforeAnythingIsPlayed) {
 }
 
 TEST_F(Program, HeadlessScreenshotsAreDrawnOffscreen) {
-  const ProgramRun run = Start("--frames 61 --screenshots '" + Path("shots") + "'");
+  // The bot's won level shows every moment, each a real picture named after level and moment.
+  const ProgramRun run = Start("--autoplay --levels 1 --fixed-dt 0.05 --screenshots '" + Path("shots") + "'");
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string png = Read(Path("shots/frame_000060.png"));
-  ASSERT_GT(png.size(), 1000u) << "a real picture";
-  EXPECT_EQ(png.substr(1, 3), "PNG");
+  for (const char* name : {"level01-1-first-touch.png", "level01-2-mid-level.png", "level01-3-check-gate.png",
+                           "level01-4-finale.png", "level01-5-final-score.png"}) {
+    const std::string png = Read(Path(std::string("shots/") + name));
+    ASSERT_GT(png.size(), 1000u) << name << ": a real picture";
+    EXPECT_EQ(png.substr(1, 3), "PNG") << name;
+  }
+  EXPECT_FALSE(fs::exists(Path("shots/frame_000060.png"))) << "no periodic frames besides the moments";
 }
 
 TEST_F(Program, HeadlessScreenshotsWithoutOpenGLStopAtStart) {

@@ -30,7 +30,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Under the sanitizers a level costs about five times as much: 300 levels still show any leak
+// (LeakSanitizer reports at exit) and any object or body left behind, within CI's time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLevels = 300;
+#else
 constexpr int kLevels = 1000;
+#endif
 
 struct Figures {
   std::size_t objects = 0;

@@ -10,6 +10,7 @@
 #include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/services/browser_page.h"
 #include "game/game_options.h"
 #include "runner/move_forards.h"
 
@@ -72,10 +73,13 @@ std::string RollerReport::Line() const {
 
 void RollerReport::OnApplicationPause(bool paused) {
   // The run ends with a pause; an earlier pause (a phone's) wrote figures this one replaces.
-  if (!paused || reportPath_.empty()) return;
+  if (!paused) return;
+  const std::string line = Line();
+  engine::AnnounceReportLine(line);  // the browser page's console; nothing on a desktop
+  if (reportPath_.empty()) return;
   try {
     // Whole or not at all: a full disk leaves no cut line behind.
-    engine::WriteFileAtomically(reportPath_, Line() + '\n');
+    engine::WriteFileAtomically(reportPath_, line + '\n');
   } catch (const engine::FileWriteError& error) {
     // A run whose report is lost has failed: say why and end with a non-zero code.
     engine::Log(std::string("RollerReport: ") + error.what());

@@ -7,38 +7,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/mesh/mesh_builder.h"
+
 namespace figures {
 namespace {
-
-// Collects one shape's vertices; triangles are wound from an outward direction so callers need
-// not track the winding.
-struct ShapeBuilder {
-  std::vector<glm::vec3> positions, normals;
-  std::vector<glm::vec2> uvs;
-  std::vector<int> triangles;
-
-  int Add(const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv) {
-    positions.push_back(p);
-    normals.push_back(n);
-    uvs.push_back(uv);
-    return static_cast<int>(positions.size()) - 1;
-  }
-  // Clockwise seen from the side `outward` points to: cross(b - a, c - a) along `outward`.
-  void Triangle(int a, int b, int c, const glm::vec3& outward) {
-    const glm::vec3 face = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
-    if (glm::dot(face, outward) >= 0.0f) triangles.insert(triangles.end(), {a, b, c});
-    else triangles.insert(triangles.end(), {a, c, b});
-  }
-  std::shared_ptr<engine::Mesh> Finish(const char* name, const glm::vec4& color) const {
-    auto mesh = std::make_shared<engine::Mesh>(name);
-    mesh->SetVertices(positions);
-    mesh->SetNormals(normals);
-    mesh->SetUVs(uvs);
-    mesh->SetColors(std::vector<glm::vec4>(positions.size(), color));
-    mesh->SetTriangles(triangles);
-    return mesh;
-  }
-};
 
 glm::vec3 Around(float radius, float y, float angle) { return {radius * std::cos(angle), y, radius * std::sin(angle)}; }
 
@@ -78,7 +50,7 @@ std::shared_ptr<engine::Mesh> CreateLatheMesh(std::span<const glm::vec2> profile
     return glm::dot(a, b) >= smoothCosine ? glm::normalize(a + b) : a;
   };
 
-  ShapeBuilder b;
+  engine::MeshBuilder b;
   const float step = glm::two_pi<float>() / static_cast<float>(segments);
   for (std::size_t i = 0; i < bands; ++i) {
     const glm::vec2 p0 = profile[i], p1 = profile[i + 1];
@@ -138,7 +110,7 @@ std::shared_ptr<engine::Mesh> CreatePrismMesh(std::span<const glm::vec2> outline
   const int count = static_cast<int>(outline.size());
   const float half = thickness * 0.5f;
 
-  ShapeBuilder b;
+  engine::MeshBuilder b;
   for (float side : {-1.0f, 1.0f}) {
     const glm::vec3 normal(0.0f, 0.0f, side);
     const int hub = b.Add({center, half * side}, normal, glm::vec2(0.5f));

@@ -5,40 +5,12 @@
 
 #include <glm/gtc/constants.hpp>
 
-namespace engine {
-namespace {
-struct Builder {
-  std::vector<glm::vec3> positions, normals;
-  std::vector<glm::vec2> uvs;
-  std::vector<int> triangles;
+#include "engine/mesh/mesh_builder.h"
 
-  int Add(const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv) {
-    positions.push_back(p);
-    normals.push_back(n);
-    uvs.push_back(uv);
-    return static_cast<int>(positions.size() - 1);
-  }
-  // Adds the triangle so that it winds clockwise seen from the side its normal `outward` points to.
-  void Triangle(int a, int b, int c, const glm::vec3& outward) {
-    const glm::vec3 face = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
-    // In a left-handed frame, clockwise seen from outside means cross(b - a, c - a) points outward.
-    if (glm::dot(face, outward) >= 0.0f) triangles.insert(triangles.end(), {a, b, c});
-    else triangles.insert(triangles.end(), {a, c, b});
-  }
-  std::shared_ptr<Mesh> Finish(const char* name, const glm::vec4& color) {
-    auto mesh = std::make_shared<Mesh>(name);
-    mesh->SetVertices(positions);
-    mesh->SetNormals(normals);
-    mesh->SetUVs(uvs);
-    mesh->SetColors(std::vector<glm::vec4>(positions.size(), color));
-    mesh->SetTriangles(triangles);
-    return mesh;
-  }
-};
-}  // namespace
+namespace engine {
 
 std::shared_ptr<Mesh> CreateCubeMesh(const glm::vec3& size, const glm::vec4& color) {
-  Builder b;
+  MeshBuilder b;
   const glm::vec3 half = size * 0.5f;
   const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int axis = 0; axis < 3; ++axis) {
@@ -58,7 +30,7 @@ std::shared_ptr<Mesh> CreateCubeMesh(const glm::vec3& size, const glm::vec4& col
 }
 
 std::shared_ptr<Mesh> CreatePlaneMesh(const glm::vec2& size, int cells, const glm::vec4& color) {
-  Builder b;
+  MeshBuilder b;
   cells = std::max(cells, 1);
   for (int z = 0; z <= cells; ++z)
     for (int x = 0; x <= cells; ++x) {
@@ -76,7 +48,7 @@ std::shared_ptr<Mesh> CreatePlaneMesh(const glm::vec2& size, int cells, const gl
 }
 
 std::shared_ptr<Mesh> CreateCylinderMesh(float radius, float height, int segments, const glm::vec4& color) {
-  Builder b;
+  MeshBuilder b;
   segments = std::max(segments, 3);
   const float half = height * 0.5f;
   for (int i = 0; i <= segments; ++i) {
@@ -107,7 +79,7 @@ std::shared_ptr<Mesh> CreateCylinderMesh(float radius, float height, int segment
 }
 
 std::shared_ptr<Mesh> CreateSphereMesh(float radius, int rings, int segments, const glm::vec4& color) {
-  Builder b;
+  MeshBuilder b;
   rings = std::max(rings, 2);
   segments = std::max(segments, 3);
   for (int r = 0; r <= rings; ++r) {

@@ -23,6 +23,8 @@
 namespace engine {
 namespace {
 constexpr double kWindowedFramePeriod = 1.0 / 60.0;
+// Game time advances in steps of this length whatever the frame rate (see World::Frame).
+constexpr float kSimulationStep = 1.0f / 60.0f;
 Application*& CurrentApplication() {
   static Application* current = nullptr;
   return current;
@@ -39,6 +41,7 @@ Application::Application(AppOptions options)
   if (!options_.dataDirectory.empty()) SetDataDirectory(options_.dataDirectory);
   if (!options_.contentDirectory.empty()) Assets::SetContentDirectory(options_.contentDirectory);
   world_->SetFixedFrameTime(options_.FixedFrameTime());
+  world_->SetSimulationStep(kSimulationStep);
 }
 
 Application::~Application() {

@@ -13,6 +13,8 @@
 #include "engine/core/atomic_file.h"
 #include "engine/core/content_location.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/input/input_recording.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/data_directory.h"
 
@@ -137,6 +139,7 @@ int Application::End() {
       if (const int signal = QuitSignals::Received())
         Log(std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + " received: quitting after frame " + std::to_string(framesRun_));
       world_->NotifyPause(true);
+      if (const InputSystem* input = world_->FindSystem<InputSystem>(); input && input->recorder()) input->recorder()->Save();
       if (timings_) WriteFileAtomically(options_.timingsPath, timings_->ToJson());
     } catch (const std::exception& error) {
       std::cerr << "slicerun: " << error.what() << std::endl;

@@ -7,7 +7,7 @@
 // filters (which run again on replay). A step whose input is just the previous step's continued
 // (every finger still down, held where it was, no "Mouse X") is not written; every other step is
 // written whole. The file is JSON:
-//   {"format": "slicerun-replay", "version": 1, "program": "0.9.0", "seed": 1, "mode": "runner",
+//   {"format": "slicerun-replay", "version": 1, "program": "0.1.0", "seed": 1, "mode": "runner",
 //    "level": 3, "screen": [540, 960], "settings": {"CurrentLevel": 2, ...}, "steps": 1291,
 //    "input": [{"step": 40, "touches": [[0, "began", 270, 300, 0, 0]], "mouse_x": 0}, ...]}
 // `settings` are the saved settings the run began with (a replay starts from them, in memory, and

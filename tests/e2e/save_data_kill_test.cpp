@@ -46,7 +46,10 @@ TEST(SaveDataUnderKills, StoreStaysSoundAndNeverGoesBack) {
     const int status = game.Wait();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game.Stderr();
   }
-  const double runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  // Seconds a level takes here, as the first run measured; corrected as the runs go on (later
+  // levels are longer, and a loaded machine is slower than at the start), so that about half
+  // of the kills come too late and find the run finished.
+  double levelSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / 2.0;
   e2e::StoreState first = e2e::ReadStore(store);
   ASSERT_EQ(first.integrity, "ok");
   ASSERT_TRUE(first.level);
@@ -59,7 +62,7 @@ TEST(SaveDataUnderKills, StoreStaysSoundAndNeverGoesBack) {
     std::filesystem::remove(folder / "report.jsonl");
     const int levels = std::uniform_int_distribution<int>(1, 3)(random);
     GameProcess game(Arguments(folder, levels, run), folder.path());
-    const double delay = std::uniform_real_distribution<double>(0.0, 1.7 * runSeconds * levels / 2.0)(random);
+    const double delay = std::uniform_real_distribution<double>(0.0, 1.7 * levelSeconds * levels)(random);
     std::this_thread::sleep_for(std::chrono::duration<double>(delay));
     const bool endedAlone = game.Ended();
     game.Signal(SIGKILL);
@@ -68,6 +71,7 @@ TEST(SaveDataUnderKills, StoreStaysSoundAndNeverGoesBack) {
     ASSERT_TRUE(wasKilled || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "status " << status << ": " << game.Stderr();
     ASSERT_TRUE(!endedAlone || !wasKilled);
     (wasKilled ? killed : finished) += 1;
+    levelSeconds *= wasKilled ? 1.04 : 0.96;
 
     // The run resumed at the stored level. What it may have stored since: the progress after any
     // level it reported, and, when killed, one more win whose report line it had not written yet.

@@ -10,6 +10,8 @@
 #include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_recording.h"
 #include "engine/prefs/prefs.h"
 #include "engine/services/browser_page.h"
 #include "building/build_manager.h"
@@ -99,8 +101,12 @@ void RunReport::Update() {
   // The last level's pieces are still there in the frame the next one starts (freed at its end).
   if (world().time().frameCount != levelStartFrame_)
     piecesAliveMax_ = std::max(piecesAliveMax_, presentation::DestroyOffCamera::aliveCount());
+  // Processor time is a displayed frame's, which may hold several steps: one sample per frame.
+  const long long displayedFrame = world().time().displayedFrameCount;
+  if (displayedFrame == lastSampledFrame_) return;
+  lastSampledFrame_ = displayedFrame;
   if (const engine::Application* application = engine::Application::Current())
-    frameMilliseconds_.push_back(application->lastFrameMilliseconds());
+    if (application->framesRun() > 0) frameMilliseconds_.push_back(application->lastFrameMilliseconds());
 }
 
 void RunReport::OnLevelStarted() {
@@ -137,7 +143,11 @@ void RunReport::OnLevelOver(bool won) {
       {"pieces_alive_max", piecesAliveMax_},
       {"balls_total", nullptr},
       {"balls_sorted", nullptr},
+      {"replay", nullptr},
   };
+  const game::GameOptions& options = game::Options();
+  if (!options.recordPath.empty()) line["replay"] = options.recordPath;
+  if (!options.replayPath.empty()) line["replay"] = options.replayPath;
   if (const auto* balls = world().FindObjectOfType<BallSortTally>()) {
     line["balls_total"] = balls->ballsTotal();
     line["balls_sorted"] = balls->ballsSorted();
@@ -161,6 +171,16 @@ void RunReport::OnLevelOver(bool won) {
       line["final"] = score->score * score->lastMultiplier;
     }
     RunTally& tally = Tally();
+    // The replay so far is on disk with each level's line, so a run that is killed later keeps it.
+    if (const engine::InputRecorder* recorder = engine::Input().recorder()) {
+      try {
+        recorder->Save();
+      } catch (const engine::FileWriteError& error) {
+        engine::Log(std::string("RunReport: --record: ") + error.what());
+        if (engine::Application* application = engine::Application::Current()) application->Quit(1);
+        return;
+      }
+    }
     engine::AnnounceReportLine(line.dump());
     if (!path.empty()) {
       tally.text += line.dump();

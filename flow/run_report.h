@@ -47,7 +47,8 @@ class RunReport : public engine::Component {
   std::string reportPath_;
   std::string modeName_ = "runner";
   int levelsToRun_ = 0;  // 0: no limit
-  long long levelFrames_ = 0;
+  long long levelFrames_ = 0;  // steps of the level
+  long long lastSampledFrame_ = -1;  // displayed frame whose processor time was taken last
   long long levelStartFrame_ = 0;
   int levelCuts_ = 0;
   std::size_t piecesAliveMax_ = 0;

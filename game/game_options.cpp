@@ -1,5 +1,8 @@
 #include "game/game_options.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/app/command_line.h"
 
 namespace game {
@@ -23,6 +26,9 @@ struct ProgramCommandLine {
     line.AddCount("--levels", "stop after N finished levels", game.levels);
     line.AddChoice("--mode", "runner (default), ballsort or roller", kModeNames, mode);
     line.AddPath("--report", "FILE", "write one JSON line per finished level to FILE", game.reportPath);
+    line.AddPath("--record", "FILE", "write the run's input to FILE as a replay", game.recordPath);
+    line.AddPath("--replay", "FILE", "play the input of the replay FILE (its seed and mode too) instead of the player's",
+                 game.replayPath);
   }
 };
 
@@ -42,9 +48,31 @@ ProgramOptions ParseProgramCommandLine(const std::vector<std::string>& arguments
   ProgramOptions options;
   options.engine = commandLine.line.Parse(arguments);
   options.game = commandLine.game;
-  for (GameMode mode : {GameMode::Runner, GameMode::BallSort, GameMode::Roller})
-    if (commandLine.mode == GameModeName(mode)) options.game.mode = mode;
+  GameModeNamed(commandLine.mode, options.game.mode);
+  if (options.engine.help) return options;
+  const GameOptions& game = options.game;
+  if (!game.replayPath.empty()) {
+    // The replay brings its own seed and mode, and its own input.
+    const bool modeGiven = std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
+      return argument == "--mode" || argument.rfind("--mode=", 0) == 0;
+    });
+    const std::pair<const char*, bool> conflicts[] = {{"--seed", options.engine.seed.has_value()},
+                                                      {"--mode", modeGiven},
+                                                      {"--autoplay", game.autoplay},
+                                                      {"--record", !game.recordPath.empty()}};
+    for (const auto& [option, given] : conflicts)
+      if (given) throw engine::UsageError(std::string("--replay plays a recorded run: leave out ") + option);
+  }
   return options;
+}
+
+bool GameModeNamed(const std::string& name, GameMode& mode) {
+  for (GameMode candidate : {GameMode::Runner, GameMode::BallSort, GameMode::Roller})
+    if (name == GameModeName(candidate)) {
+      mode = candidate;
+      return true;
+    }
+  return false;
 }
 
 ProgramOptions ParseProgramCommandLine(int argc, const char* const* argv) {

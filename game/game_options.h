@@ -24,6 +24,8 @@ struct GameOptions {
   std::optional<int> levels;    // stop after this many finished levels (1 or more)
   GameMode mode = GameMode::Runner;
   std::string reportPath;       // empty: no report
+  std::string recordPath;       // --record: the run's input is written there as a replay
+  std::string replayPath;       // --replay: the run plays that replay's input
 };
 
 struct ProgramOptions {
@@ -35,6 +37,8 @@ struct ProgramOptions {
 // engine::UsageError with one line saying what is wrong.
 ProgramOptions ParseProgramCommandLine(const std::vector<std::string>& arguments);
 ProgramOptions ParseProgramCommandLine(int argc, const char* const* argv);
+// The mode named `name` ("runner", ...); false when there is none of that name.
+bool GameModeNamed(const std::string& name, GameMode& mode);
 // The text --help prints: every option of the program.
 std::string ProgramUsage();
 

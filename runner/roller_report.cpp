@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/services/browser_page.h"
 #include "game/game_options.h"
+#include "game/game_options.h"
 #include "runner/move_forards.h"
 
 namespace runner {
@@ -38,14 +39,18 @@ void RollerReport::Awake() {
 
 void RollerReport::Update() {
   ++frames_;
+  // Processor time is a displayed frame's, which may hold several steps: one sample per frame.
+  const long long displayedFrame = world().time().displayedFrameCount;
+  if (displayedFrame == lastSampledFrame_) return;
+  lastSampledFrame_ = displayedFrame;
   if (const engine::Application* application = engine::Application::Current())
-    frameMilliseconds_.push_back(application->lastFrameMilliseconds());
+    if (application->framesRun() > 0) frameMilliseconds_.push_back(application->lastFrameMilliseconds());
 }
 
 std::string RollerReport::Line() const {
   const double maximum =
       frameMilliseconds_.empty() ? 0.0 : *std::max_element(frameMilliseconds_.begin(), frameMilliseconds_.end());
-  const nlohmann::ordered_json line = {
+  nlohmann::ordered_json line = {
       {"mode", "roller"},
       {"level", nullptr},
       {"won", nullptr},
@@ -67,7 +72,11 @@ std::string RollerReport::Line() const {
       {"pieces_alive_max", nullptr},
       {"balls_total", nullptr},
       {"balls_sorted", nullptr},
+      {"replay", nullptr},
   };
+  const game::GameOptions& options = game::Options();
+  if (!options.recordPath.empty()) line["replay"] = options.recordPath;
+  if (!options.replayPath.empty()) line["replay"] = options.replayPath;
   return line.dump();
 }
 

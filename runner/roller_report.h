@@ -27,7 +27,8 @@ class RollerReport : public engine::Component {
 
  private:
   std::string reportPath_;
-  long long frames_ = 0;
+  long long frames_ = 0;  // steps of the run
+  long long lastSampledFrame_ = -1;  // displayed frame whose processor time was taken last
   double startTime_ = 0.0;
   std::vector<double> frameMilliseconds_;
 };

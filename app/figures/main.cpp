@@ -39,6 +39,11 @@ void Preview(const std::string& outDirectory, const std::string& content) {
 int main(int argc, char** argv) {
   const bool preview = argc > 1 && std::string(argv[1]) == "--preview";
   if (preview ? (argc < 3 || argc > 4) : argc > 2) return Usage(argv[0]);
+  // An option where a folder belongs ("--help") is not a folder to write figures into.
+  if (!preview && argc == 2 && std::string(argv[1]).rfind("-", 0) == 0) {
+    Usage(argv[0]);
+    return std::string(argv[1]) == "--help" ? 0 : 2;
+  }
   try {
     if (preview) Preview(argv[2], argc == 4 ? argv[3] : "content");
     else WriteFigures(argc == 2 ? argv[1] : "content");

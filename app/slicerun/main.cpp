@@ -16,6 +16,7 @@
 #include "engine/services/data_directory.h"
 #include "engine/services/data_directory_lock.h"
 #include "engine/scene/scene_manager.h"
+#include "app/slicerun/replays.h"
 #include "flow/load_main_scene.h"
 #include "game/game_options.h"
 #include "game/game_types.h"
@@ -43,8 +44,15 @@ int main(int argc, char** argv) {
     std::cout << game::ProgramUsage();
     return 0;
   }
-  const engine::AppOptions& options = program.engine;
   // Whatever cannot be read or written is refused now, before anything is played.
+  std::optional<engine::Replay> replay;
+  try {
+    replay = slicerun::PrepareRecordingOrReplay(program);
+  } catch (const std::exception& error) {
+    std::cerr << "slicerun: " << error.what() << "\n";
+    return 2;
+  }
+  const engine::AppOptions& options = program.engine;
   try {
     engine::Application::CheckOptions(options);
     if (!program.game.reportPath.empty()) engine::CheckFileWritable(program.game.reportPath);
@@ -99,6 +107,7 @@ int main(int argc, char** argv) {
     } else {
       application.SetPlatform(std::make_unique<engine::WindowPlatform>(world, options));
     }
+    slicerun::StartRecordingOrReplay(application, program.game, std::move(replay));
     engine::SceneManager& scenes = world.GetSystem<engine::SceneManager>();
     scenes.LoadBuildList();
     flow::CheckBuildListPlaysRequestedMode(world);

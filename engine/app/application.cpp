@@ -13,6 +13,8 @@
 #include "engine/core/atomic_file.h"
 #include "engine/core/content_location.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/input/input_recording.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/data_directory.h"
 
@@ -23,6 +25,8 @@
 namespace engine {
 namespace {
 constexpr double kWindowedFramePeriod = 1.0 / 60.0;
+// Game time advances in steps of this length whatever the frame rate (see World::Frame).
+constexpr float kSimulationStep = 1.0f / 60.0f;
 Application*& CurrentApplication() {
   static Application* current = nullptr;
   return current;
@@ -39,6 +43,7 @@ Application::Application(AppOptions options)
   if (!options_.dataDirectory.empty()) SetDataDirectory(options_.dataDirectory);
   if (!options_.contentDirectory.empty()) Assets::SetContentDirectory(options_.contentDirectory);
   world_->SetFixedFrameTime(options_.FixedFrameTime());
+  world_->SetSimulationStep(kSimulationStep);
 }
 
 Application::~Application() {
@@ -134,6 +139,7 @@ int Application::End() {
       if (const int signal = QuitSignals::Received())
         Log(std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + " received: quitting after frame " + std::to_string(framesRun_));
       world_->NotifyPause(true);
+      if (const InputSystem* input = world_->FindSystem<InputSystem>(); input && input->recorder()) input->recorder()->Save();
       if (timings_) WriteFileAtomically(options_.timingsPath, timings_->ToJson());
     } catch (const std::exception& error) {
       std::cerr << "slicerun: " << error.what() << std::endl;

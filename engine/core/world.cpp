@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -15,6 +16,8 @@ World*& CurrentWorldSlot() {
 }
 // Scaled times are sums of float frame durations; this keeps "0.5 s later" from missing a frame.
 constexpr double kTimeTolerance = 1e-6;
+// Most resumes of one routine in one step when its waits are shorter than a step.
+constexpr int kMaxRoutineResumesPerStep = 64;
 
 std::string TypeNameOf(const Component& component) {
   if (const TypeInfo* info = TypeRegistry::Global().FindFor(component)) return info->name;
@@ -275,14 +278,52 @@ void World::RunFixedSteps() {
   time_.deltaTime = frameDelta;
 }
 
+void World::SetSimulationStep(std::optional<float> seconds) {
+  if (seconds && !(*seconds > 0.0f)) throw std::invalid_argument("SetSimulationStep: a step must last longer than 0 s");
+  simulationStep_ = seconds;
+  stepAccumulator_ = 0.0;
+}
+
 void World::Frame(float unscaledDeltaSeconds) {
   float delta = fixedFrameTime_ ? *fixedFrameTime_ : unscaledDeltaSeconds;
   delta = std::clamp(delta, 0.0f, time_.maximumDeltaTime);
+  ++time_.displayedFrameCount;
+  time_.displayedFrameTime = delta;
+
+  int steps = 0;
+  if (!simulationStep_) {
+    Step(delta);
+    steps = 1;
+    time_.interpolation = 1.0f;
+  } else {
+    const double step = *simulationStep_;
+    // A frame time that is a step but for rounding (0.0166667 for 1/60) must give one step, not
+    // none and then two.
+    const double slack = step * 1e-3;
+    stepAccumulator_ += delta;
+    while (stepAccumulator_ + slack >= step) {
+      if (steps == maximumStepsPerFrame) {
+        // Too far behind: drop the whole steps, keep the fraction of one.
+        stepAccumulator_ = std::fmod(stepAccumulator_, step);
+        if (stepAccumulator_ + slack >= step) stepAccumulator_ = 0.0;
+        break;
+      }
+      Step(*simulationStep_);
+      stepAccumulator_ = std::max(0.0, stepAccumulator_ - step);
+      ++steps;
+    }
+    time_.interpolation = static_cast<float>(std::clamp(stepAccumulator_ / step, 0.0, 1.0));
+  }
+  stepsInLastFrame_ = steps;
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
+}
+
+void World::Step(float unscaledDeltaSeconds) {
   ++time_.frameCount;
-  time_.unscaledDeltaTime = delta;
-  time_.deltaTime = delta * time_.timeScale;
+  time_.unscaledDeltaTime = unscaledDeltaSeconds;
+  time_.deltaTime = unscaledDeltaSeconds * time_.timeScale;
   time_.time += time_.deltaTime;
-  time_.unscaledTime += delta;
+  time_.unscaledTime += unscaledDeltaSeconds;
 
   RunPendingStarts();
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameStart();
@@ -291,7 +332,7 @@ void World::Frame(float unscaledDeltaSeconds) {
   RunRoutinesAndInvokes();
   RunUpdates(&Component::LateUpdate, "LateUpdate");
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAfterLateUpdate();
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnStepEnd();
   EndOfFrame();
 }
 
@@ -330,7 +371,7 @@ void World::StartRoutine(Component& owner, std::string name, Routine routine) {
   ResumeRoutine(started);
 }
 
-void World::ResumeRoutine(RoutineRecord& record) {
+void World::ResumeRoutine(RoutineRecord& record, std::optional<double> waitStart) {
   record.running = true;
   record.coroutine.resume();
   record.running = false;
@@ -352,8 +393,8 @@ void World::ResumeRoutine(RoutineRecord& record) {
   }
   record.wait = promise.wait;
   record.wakeFrame = time_.frameCount + 1;
-  record.wakeTime = record.wait.kind == WaitKind::RealSeconds ? time_.unscaledTime + record.wait.seconds
-                                                              : time_.time + record.wait.seconds;
+  const bool real = record.wait.kind == WaitKind::RealSeconds;
+  record.wakeTime = waitStart.value_or(real ? time_.unscaledTime : time_.time) + record.wait.seconds;
 }
 
 void World::StopRoutines(const Component& owner, std::optional<std::string_view> name) {
@@ -400,10 +441,24 @@ void World::RunRoutinesAndInvokes() {
       continue;
     }
     if (time_.frameCount < record.wakeFrame) continue;
-    const bool due = record.wait.kind == WaitKind::NextFrame || record.wait.kind == WaitKind::None ||
-                     (record.wait.kind == WaitKind::RealSeconds ? time_.unscaledTime : time_.time) + kTimeTolerance >=
-                         record.wakeTime;
-    if (due) ResumeRoutine(record);
+    const bool timed = record.wait.kind == WaitKind::ScaledSeconds || record.wait.kind == WaitKind::RealSeconds;
+    const auto clock = [&] { return record.wait.kind == WaitKind::RealSeconds ? time_.unscaledTime : time_.time; };
+    if (timed && clock() + kTimeTolerance < record.wakeTime) continue;
+    if (!timed) {
+      ResumeRoutine(record);
+      continue;
+    }
+    // A timed wait ends at its due time, not at the step that notices it: the routine's next wait
+    // counts from there, and waits that fall due within this same step run now. So a routine that
+    // repeats every 0.01 s runs about six times a step, and intervals that are no multiple of the
+    // step keep their rate on average.
+    const double stepStart = clock() - (record.wait.kind == WaitKind::RealSeconds ? time_.unscaledDeltaTime : time_.deltaTime);
+    ResumeRoutine(record, std::max(record.wakeTime, stepStart));
+    for (int catchUp = 0; catchUp < kMaxRoutineResumesPerStep && record.coroutine && record.owner; ++catchUp) {
+      const bool stillTimed = record.wait.kind == WaitKind::ScaledSeconds || record.wait.kind == WaitKind::RealSeconds;
+      if (!stillTimed || clock() + kTimeTolerance < record.wakeTime) break;
+      ResumeRoutine(record, record.wakeTime);
+    }
   }
   std::erase_if(routines_, [](const std::unique_ptr<RoutineRecord>& record) { return !record->coroutine; });
 

@@ -3,19 +3,27 @@
 // (World::Current); the free functions at the bottom use it, so game code reads
 // `engine::Instantiate(template, position, rotation, parent)` and `engine::Destroy(piece)`.
 //
-// One frame (Frame), in this order:
+// Game time advances in steps. A step (what game code calls a frame: one Update of every
+// component) runs, in this order:
 //   1. Start of every component that is due to start
-//   2. systems: frame start (input)
-//   3. fixed steps: per step FixedUpdate of components, then systems' fixed step (physics and
-//      its contact callbacks)
+//   2. systems: frame start (input due in this step)
+//   3. fixed steps: per physics step FixedUpdate of components, then systems' fixed step
+//      (physics and its contact callbacks)
 //   4. Update of every component
 //   5. routines and delayed calls that are due
 //   6. LateUpdate of every component
-//   7. systems: after LateUpdate (tweens), then render
+//   7. systems: after LateUpdate (tweens), then step end (visibility)
 //   8. end of frame: systems' end of frame (collider removals), pending destroys, then pending
 //      end-of-frame work (scene switches)
-// Components created during a frame get their first Update in the next frame. Objects destroyed
-// during a frame are freed in step 8; until then they remain usable.
+// Components created during a step get their first Update in the next one. Objects destroyed
+// during a step are freed in its stage 8; until then they remain usable.
+//
+// A displayed frame (Frame) runs steps, then draws once (systems' render). With a simulation step
+// set (SetSimulationStep; the Application sets 1/60 s) the steps are all of that length: a frame
+// runs as many as its time holds, the remainder waits for the next frame, and at most
+// `maximumStepsPerFrame` run in one frame (beyond that the game slows down rather than falling
+// ever further behind). So no outcome depends on the frame rate. Without one (tests that drive
+// the World step by step), every Frame is exactly one step of the frame's own duration.
 
 #include <functional>
 #include <memory>
@@ -42,6 +50,9 @@ class WorldSystem {
   virtual void OnFrameStart() {}
   virtual void OnFixedStep(float fixedDeltaTime) { (void)fixedDeltaTime; }
   virtual void OnAfterLateUpdate() {}
+  // Once per step after the tweens, before the step's pending destroys.
+  virtual void OnStepEnd() {}
+  // Once per displayed frame, after its steps.
   virtual void OnRender() {}
   virtual void OnEndOfFrame() {}
 };
@@ -61,6 +72,10 @@ class World {
   const Time& time() const { return time_; }
   // When set, every Frame uses this duration instead of the one it is given (tests, headless).
   void SetFixedFrameTime(std::optional<float> seconds) { fixedFrameTime_ = seconds; }
+  // The length of every step (see the top of this file); none: one step per Frame.
+  void SetSimulationStep(std::optional<float> seconds);
+  std::optional<float> simulationStep() const { return simulationStep_; }
+  int maximumStepsPerFrame = 10;
 
   // Creation. New objects join the active scene (or the parent's) and are active.
   GameObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
@@ -148,8 +163,11 @@ class World {
     return nullptr;
   }
 
-  // Runs one whole frame of `unscaledDeltaSeconds` (or the fixed frame time when one is set).
+  // Runs one displayed frame of `unscaledDeltaSeconds` (or the fixed frame time when one is set):
+  // the steps it holds, then the render.
   void Frame(float unscaledDeltaSeconds = 1.0f / 60.0f);
+  // Steps run by the last Frame.
+  int stepsInLastFrame() const { return stepsInLastFrame_; }
   void Frames(int count, float unscaledDeltaSeconds = 1.0f / 60.0f) {
     for (int i = 0; i < count; ++i) Frame(unscaledDeltaSeconds);
   }
@@ -209,6 +227,7 @@ class World {
   void RefreshSubtree(GameObject& object, bool wasActive);
   void ComponentEnabledChanged(Component& component);
 
+  void Step(float unscaledDeltaSeconds);
   void RunPendingStarts();
   void RunFixedSteps();
   void RunUpdates(void (Component::*callback)(), const char* callbackName);
@@ -216,11 +235,16 @@ class World {
   void EndOfFrame();
   void FreeObject(GameObject& object);
   void DestroyComponentNow(Component& component);
-  void ResumeRoutine(RoutineRecord& record);
+  // Resumes a routine; a timed wait it then starts counts from `waitStart` (a scaled or unscaled
+  // time, by the wait's clock), or from now when none is given.
+  void ResumeRoutine(RoutineRecord& record, std::optional<double> waitStart = std::nullopt);
   GameObject* CloneHierarchy(const GameObject& original, Transform* parent);
 
   Time time_;
   std::optional<float> fixedFrameTime_;
+  std::optional<float> simulationStep_;
+  double stepAccumulator_ = 0.0;  // displayed time not yet stepped, seconds
+  int stepsInLastFrame_ = 0;
   double fixedAccumulator_ = 0.0;
   bool inFixedStep_ = false;
   bool tearingDown_ = false;

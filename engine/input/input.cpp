@@ -3,16 +3,24 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/input/input_recording.h"
+
 namespace engine {
 
 InputSystem::InputSystem(World& world) : world_(world) {}
+InputSystem::~InputSystem() = default;
 
-void InputSystem::SetProvider(std::unique_ptr<InputProvider> provider) { provider_ = std::move(provider); }
+void InputSystem::SetProvider(std::unique_ptr<InputProvider> provider) {
+  if (!providerLocked_) provider_ = std::move(provider);
+}
+
+void InputSystem::SetRecorder(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
 
 void InputSystem::OnFrameStart() {
   frame_.touches.clear();
   frame_.mouseX = 0.0f;
   if (provider_) provider_->Poll(frame_, world_.time());
+  if (recorder_) recorder_->Record(world_.time().frameCount, frame_);
   if (!multiTouchEnabled && frame_.touches.size() > 1) frame_.touches.resize(1);
   for (auto& filter : filters_) filter(frame_);
 }

@@ -19,6 +19,8 @@
 
 namespace engine {
 
+class InputRecorder;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -44,9 +46,16 @@ class InputProvider {
 class InputSystem : public WorldSystem {
  public:
   explicit InputSystem(World& world);
+  ~InputSystem() override;
 
   void SetProvider(std::unique_ptr<InputProvider> provider);
   InputProvider* provider() const { return provider_.get(); }
+  // Every step's input, as the provider gave it (before the filters), goes to the recorder too
+  // (--record). A provider set later is recorded as well.
+  void SetRecorder(std::unique_ptr<InputRecorder> recorder);
+  InputRecorder* recorder() const { return recorder_.get(); }
+  // Once set, SetProvider keeps the provider it has: a replay is not replaced by a bot's script.
+  void LockProvider() { providerLocked_ = true; }
 
   int touchCount() const { return static_cast<int>(frame_.touches.size()); }
   // Throws std::out_of_range when there is no touch `index` this frame.
@@ -67,6 +76,8 @@ class InputSystem : public WorldSystem {
  private:
   World& world_;
   std::unique_ptr<InputProvider> provider_;
+  std::unique_ptr<InputRecorder> recorder_;
+  bool providerLocked_ = false;
   InputFrame frame_;
   std::vector<FrameFilter> filters_;
 };

@@ -213,6 +213,23 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) {
   return static_cast<int>(value);
 }
 
+std::vector<std::pair<std::string, int>> PrefsStore::Entries() {
+  constexpr const char* kSql = "SELECT key, value FROM prefs WHERE typeof(value) = 'integer' ORDER BY key";
+  sqlite3_stmt* statement = nullptr;
+  Check(database_, sqlite3_prepare_v2(database_, kSql, -1, &statement, nullptr), kSql);
+  std::vector<std::pair<std::string, int>> entries;
+  int code;
+  while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+    const sqlite3_int64 value = sqlite3_column_int64(statement, 1);
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    if (key && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+      entries.emplace_back(std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0))), static_cast<int>(value));
+  }
+  sqlite3_finalize(statement);
+  if (code != SQLITE_DONE) Fail("read every entry", code);
+  return entries;
+}
+
 void PrefsStore::Upsert(std::string_view key, int value) {
   sqlite3_stmt* statement = Bind(upsert_, key);
   sqlite3_bind_int64(statement, 2, value);

@@ -17,6 +17,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -48,6 +50,8 @@ class PrefsStore {
   void SetInts(std::span<const PrefsEntry> entries);
   void SetInts(std::initializer_list<PrefsEntry> entries) { SetInts(std::span(entries.begin(), entries.size())); }
   bool HasKey(std::string_view key);
+  // Every stored key with its value, in key order (values that are no 32-bit integer left out).
+  std::vector<std::pair<std::string, int>> Entries();
   void DeleteKey(std::string_view key);
   void DeleteAll();
 

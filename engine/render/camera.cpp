@@ -32,10 +32,19 @@ float Camera::aspect() const {
   return size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
 }
 
-glm::mat4 Camera::worldToCameraMatrix() const {
-  const Transform& placement = transform();
-  const glm::mat4 cameraToWorld =
-      glm::translate(glm::mat4(1.0f), placement.position()) * glm::mat4_cast(placement.rotation());
+glm::mat4 Camera::worldToCameraMatrix() const { return WorldToCameraMatrix(transform().position(), transform().rotation()); }
+
+glm::vec3 Camera::drawnPosition() const { return blended_ ? drawnPosition_ : transform().position(); }
+glm::quat Camera::drawnRotation() const { return blended_ ? drawnRotation_ : transform().rotation(); }
+glm::mat4 Camera::drawnViewProjectionMatrix() const {
+  return projectionMatrix() * WorldToCameraMatrix(drawnPosition(), drawnRotation());
+}
+glm::vec3 Camera::DrawnWorldToScreenPoint(const glm::vec3& world) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(world, drawnPosition(), drawnRotation()));
+}
+
+glm::mat4 Camera::WorldToCameraMatrix(const glm::vec3& position, const glm::quat& rotation) const {
+  const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation);
   // Our cameras look along +z; GL's camera space looks along -z.
   return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
 }
@@ -52,7 +61,11 @@ glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
 }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
-  const glm::vec3 local = glm::inverse(transform().rotation()) * (world - transform().position());
+  return WorldToViewportPoint(world, transform().position(), transform().rotation());
+}
+
+glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world, const glm::vec3& position, const glm::quat& rotation) const {
+  const glm::vec3 local = glm::inverse(rotation) * (world - position);
   const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f);
   const float depth = NonZero(local.z);
   return {local.x / (depth * halfHeight * aspect()) * 0.5f + 0.5f, local.y / (depth * halfHeight) * 0.5f + 0.5f,
@@ -87,7 +100,11 @@ Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
   return ViewportPointToRay(glm::vec2(viewport));
 }
 
-void Camera::OnEnable() { world().GetSystem<RenderSystem>().Register(*this); }
+void Camera::OnEnable() {
+  stepPoses_.Forget();
+  blended_ = false;
+  world().GetSystem<RenderSystem>().Register(*this);
+}
 void Camera::OnDisable() {
   if (RenderSystem* render = world().FindSystem<RenderSystem>()) render->Unregister(*this);
 }

@@ -12,6 +12,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
+#include "engine/render/step_placements.h"
 
 namespace engine {
 
@@ -49,8 +50,26 @@ class Camera : public Component {
   Ray ViewportPointToRay(const glm::vec2& viewport) const;
   Ray ScreenPointToRay(const glm::vec2& screen) const;
 
+  // Where the picture is drawn from: between the camera's last two steps' placements while the
+  // render system blends them (see MeshRenderer::drawMatrix), else the object's own placement.
+  // Game code keeps to the conversions above, which use the placement the simulation sees.
+  glm::vec3 drawnPosition() const;
+  glm::quat drawnRotation() const;
+  glm::mat4 drawnViewProjectionMatrix() const;
+  glm::vec3 DrawnWorldToScreenPoint(const glm::vec3& world) const;
+
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  friend class RenderSystem;
+  glm::mat4 WorldToCameraMatrix(const glm::vec3& position, const glm::quat& rotation) const;
+  glm::vec3 WorldToViewportPoint(const glm::vec3& world, const glm::vec3& position, const glm::quat& rotation) const;
+
+  StepPoses stepPoses_;
+  glm::vec3 drawnPosition_{0.0f};
+  glm::quat drawnRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  bool blended_ = false;
 };
 
 }  // namespace engine

@@ -365,7 +365,7 @@ struct GlRenderer::State {
   }
 
   void Draw(Program& program, const DrawItem& item, bool shadowPass) {
-    const glm::mat4& model = item.renderer->transform().localToWorldMatrix();
+    const glm::mat4& model = item.renderer->drawMatrix();
     if (program.model >= 0) glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(model));
     if (program.normalMatrix >= 0) {
       const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -520,8 +520,8 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera || size.x <= 0 || size.y <= 0) return statistics;
 
-  s.viewProjection = camera->viewProjectionMatrix();
-  s.cameraPosition = camera->transform().position();
+  s.viewProjection = camera->drawnViewProjectionMatrix();
+  s.cameraPosition = camera->drawnPosition();
   s.ambient = glm::vec3(sky.ambient);
   s.lightColor = glm::vec3(0.0f);
   s.shadowsOn = false;

@@ -79,7 +79,13 @@ Bounds MeshRenderer::bounds() const {
   return placed;
 }
 
-void MeshRenderer::OnEnable() { world().GetSystem<RenderSystem>().Register(*this); }
+const glm::mat4& MeshRenderer::drawMatrix() const { return blended_ ? drawMatrix_ : transform().localToWorldMatrix(); }
+
+void MeshRenderer::OnEnable() {
+  stepMatrices_.Forget();
+  blended_ = false;
+  world().GetSystem<RenderSystem>().Register(*this);
+}
 void MeshRenderer::OnDisable() {
   if (RenderSystem* render = world().FindSystem<RenderSystem>()) render->Unregister(*this);
 }

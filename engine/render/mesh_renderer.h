@@ -19,6 +19,7 @@
 #include "engine/core/bounds.h"
 #include "engine/core/component.h"
 #include "engine/render/material.h"
+#include "engine/render/step_placements.h"
 
 namespace engine {
 
@@ -53,6 +54,10 @@ class MeshRenderer : public Component {
 
   MeshFilter* meshFilter() const;
 
+  // The world matrix the renderer is drawn with: between its last two steps' placements while the
+  // render system blends them (a window with a simulation step), else the object's own.
+  const glm::mat4& drawMatrix() const;
+
   void OnEnable() override;
   void OnDisable() override;
 
@@ -62,6 +67,9 @@ class MeshRenderer : public Component {
 
   std::vector<std::weak_ptr<Material>> ownMaterials_;  // per slot: the instance this renderer made
   bool visible_ = false;
+  StepMatrices stepMatrices_;
+  glm::mat4 drawMatrix_{1.0f};
+  bool blended_ = false;  // drawMatrix_ holds this frame's blend
 };
 
 }  // namespace engine

@@ -93,6 +93,9 @@ class RenderSystem : public WorldSystem {
   int drawnRendererCount() const { return drawnRendererCount_; }
   int visibleRendererCount() const { return visibleRendererCount_; }
 
+  // Each step: the visibility test (OnBecameVisible / OnBecameInvisible callbacks, so they fall on
+  // the same steps at any frame rate) and, with a window, the placements to draw between.
+  void OnStepEnd() override;
   void OnRender() override;
 
   // Registration, done by the components themselves when they are enabled and disabled.
@@ -107,6 +110,9 @@ class RenderSystem : public WorldSystem {
 
  private:
   void UpdateVisibility();
+  bool BlendsSteps() const;
+  void RecordStepPlacements();
+  void BlendPlacements(float fraction);
   void DrawFrame();
   void TakeScreenshots();
 

@@ -100,8 +100,32 @@ std::vector<std::uint8_t> RenderSystem::ReadPixels(glm::ivec2& size) const {
   return gl_->ReadPixels(size);
 }
 
-void RenderSystem::OnRender() {
+void RenderSystem::OnStepEnd() {
   UpdateVisibility();
+  if (BlendsSteps()) RecordStepPlacements();
+}
+
+bool RenderSystem::BlendsSteps() const { return window_ && world_.simulationStep(); }
+
+void RenderSystem::RecordStepPlacements() {
+  for (MeshRenderer* renderer : renderers_) renderer->stepMatrices_.Record(renderer->transform().localToWorldMatrix());
+  for (Camera* camera : cameras_) camera->stepPoses_.Record(camera->transform().position(), camera->transform().rotation());
+}
+
+void RenderSystem::BlendPlacements(float fraction) {
+  for (MeshRenderer* renderer : renderers_) {
+    renderer->blended_ = renderer->stepMatrices_.recorded();
+    if (renderer->blended_) renderer->drawMatrix_ = renderer->stepMatrices_.Between(fraction);
+  }
+  for (Camera* camera : cameras_) {
+    camera->blended_ = camera->stepPoses_.recorded();
+    if (!camera->blended_) continue;
+    camera->drawnPosition_ = camera->stepPoses_.PositionBetween(fraction);
+    camera->drawnRotation_ = camera->stepPoses_.RotationBetween(fraction);
+  }
+}
+
+void RenderSystem::OnRender() {
   if (!window_) {
     drawnRendererCount_ = 0;
     if (!pendingScreenshots_.empty() || screenshotEvery_ > 0) {
@@ -111,6 +135,7 @@ void RenderSystem::OnRender() {
     }
     return;
   }
+  if (BlendsSteps()) BlendPlacements(world_.time().interpolation);
   DrawFrame();
   for (auto& overlay : overlays_) overlay();
   TakeScreenshots();

@@ -28,11 +28,11 @@ void PaintWorldText(const PaintContext& context, const Camera& camera, const Wor
   const Transform& transform = label.transform();
   const glm::vec3 scale = transform.lossyScale();
   const bool faceCamera = label.faceCamera;
-  const Transform& facing = faceCamera ? camera.transform() : transform;
-  const Plane plane{transform.position(), facing.right() * (label.unitsPerPixel * scale.x),
-                    facing.up() * (label.unitsPerPixel * scale.y)};
+  const glm::quat facing = faceCamera ? camera.drawnRotation() : transform.rotation();
+  const Plane plane{transform.position(), facing * glm::vec3(label.unitsPerPixel * scale.x, 0.0f, 0.0f),
+                    facing * glm::vec3(0.0f, label.unitsPerPixel * scale.y, 0.0f)};
 
-  const glm::vec3 anchor = camera.WorldToScreenPoint(plane.origin);
+  const glm::vec3 anchor = camera.DrawnWorldToScreenPoint(plane.origin);
   if (anchor.z <= camera.nearClipPlane) return;  // behind the camera
   // The font is chosen for the size the text shows at on screen.
   const float focalPixels = context.screenSize.y / (2.0f * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
@@ -49,7 +49,7 @@ void PaintWorldText(const PaintContext& context, const Camera& camera, const Wor
   const float glyphScale = text.fontSize / font->FontSize;
 
   auto project = [&](float x, float y, bool& visible) {
-    const glm::vec3 screen = camera.WorldToScreenPoint(plane.origin + plane.xAxis * x + plane.yAxis * y);
+    const glm::vec3 screen = camera.DrawnWorldToScreenPoint(plane.origin + plane.xAxis * x + plane.yAxis * y);
     visible = visible && screen.z > camera.nearClipPlane;
     return context.ToImGui(glm::vec2(screen));
   };
@@ -83,7 +83,7 @@ void PaintWorldText(const PaintContext& context, const Camera& camera, const Wor
 void PaintWorldTexts(const PaintContext& context, const UISystem& ui, const Camera& camera, WorldTextOrder& order) {
   // Far labels first, so nearer ones are drawn over them.
   order.clear();
-  const glm::vec3 eye = camera.transform().position();
+  const glm::vec3 eye = camera.drawnPosition();
   for (const WorldText* label : ui.worldTexts())
     order.emplace_back(glm::distance(eye, label->transform().position()), label);
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -57,3 +57,41 @@ TEST(BotLevels, TheFirstThreeLevelsAreWonThroughTheFinaleAndTheScoresAddUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a level's outcome is made of; the timings and the processor's figures may differ.
+nlohmann::json Outcome(const nlohmann::json& line) {
+  nlohmann::json outcome;
+  for (const char* key : {"level", "won", "remark", "score", "multiplier", "final", "total", "pieces_built", "pieces_lost",
+                          "leg_pieces", "cuts", "figure", "frames", "sim_seconds"})
+    outcome[key] = line[key];
+  return outcome;
+}
+
+// The frame rate is the display's business: a phone at 30 frames a second, a browser at 10 and a
+// desktop at 144 play the same three levels to the same figures.
+TEST(BotLevels, EveryFrameRatePlaysTheSameLevels) {
+  std::vector<nlohmann::json> reference;
+  for (const char* frameTime : {"0.0166667", "0.0069444", "0.0333333", "0.05", "0.1"}) {
+    SCOPED_TRACE(std::string("--fixed-dt ") + frameTime);
+    e2e::TestFolder folder(std::string("bot-frame-rate-") + frameTime);
+    e2e::GameProcess game({"--headless", "--autoplay", "--levels", "3", "--seed", "1", "--fixed-dt", frameTime,
+                           "--data-dir", (folder / "data").string(), "--report", (folder / "report.jsonl").string()},
+                          folder.path());
+    const int status = game.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game.Stderr();
+    const std::vector<nlohmann::json> lines = e2e::ReadReport(folder / "report.jsonl");
+    ASSERT_EQ(lines.size(), 3u);
+    std::vector<nlohmann::json> outcomes;
+    for (const nlohmann::json& line : lines) outcomes.push_back(Outcome(line));
+    if (reference.empty()) {
+      reference = outcomes;
+      EXPECT_TRUE(reference[0]["won"].get<bool>()) << reference[0].dump();
+      continue;
+    }
+    for (std::size_t i = 0; i < outcomes.size(); ++i) EXPECT_EQ(outcomes[i], reference[i]) << "level " << i + 1;
+  }
+}
+
+}  // namespace

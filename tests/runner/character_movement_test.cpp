@@ -56,6 +56,48 @@ TEST(RunnerMovement, SteersOnlyFromADragThatIsNotInItsFirstFrame) {
   }
 }
 
+// A finger on a device: the drag it made since the last displayed frame reaches the game in that
+// frame's first step, as SDL's events do; later steps of the same frame see it held still.
+struct DeviceDrag : engine::InputProvider {
+  float referencePixels = 0.0f;  // the whole drag, in pixels of a 1080-wide screen
+  double seconds = 0.0;          // how long the finger takes for it
+  double startedAt = -1.0;
+  double deliveredUpTo = 0.0;    // share of the drag handed over so far, 0..1
+  long long lastFrame = -1;
+  void Poll(engine::InputFrame& frame, const engine::Time& time) override {
+    frame.touches.push_back(engine::Touch{0, {270.0f, 300.0f}, {0.0f, 0.0f}, engine::TouchPhase::Stationary});
+    if (time.displayedFrameCount == lastFrame) return;
+    lastFrame = time.displayedFrameCount;
+    if (startedAt < 0.0) startedAt = time.unscaledTime;
+    const double share = std::min(1.0, (time.unscaledTime - startedAt) / seconds);
+    frame.mouseX = static_cast<float>((share - deliveredUpTo) * referencePixels);
+    deliveredUpTo = share;
+    if (frame.mouseX != 0.0f) frame.touches.back().phase = engine::TouchPhase::Moved;
+  }
+};
+
+// The same drag moves the runner the same distance at every frame rate: "Mouse X" is a frame's
+// drag, and the steps it is handed to are always 1/60 s long.
+TEST(RunnerMovement, ADragMovesTheRunnerAlikeAtEveryFrameRate) {
+  constexpr float kDrag = 216.0f;  // a fifth of the screen's width: 216 x 0.5 / 60 = 1.8 units
+  for (const float frameTime : {1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f, 1.0f / 20.0f, 1.0f / 10.0f}) {
+    SCOPED_TRACE(testing::Message() << "frames of " << frameTime << " s");
+    RunnerScene s;
+    s.world.SetSimulationStep(RunnerScene::kFrame);
+    s.UntilStarted();
+    s.TouchAndHold();
+    s.Frames(3);
+    s.world.SetFixedFrameTime(frameTime);
+    auto drag = std::make_unique<DeviceDrag>();
+    drag->referencePixels = kDrag;
+    drag->seconds = 0.4;
+    s.world.GetSystem<engine::InputSystem>().SetProvider(std::move(drag));
+    const float before = s.runnerObject->transform().position().x;
+    for (double shown = 0.0; shown < 0.8; shown += frameTime) s.world.Frame();
+    EXPECT_NEAR(s.runnerObject->transform().position().x - before, kDrag * 0.5f / 60.0f, 1e-3f);
+  }
+}
+
 TEST(RunnerMovement, TheTrackWidthLimitsSteeringOnBothSides) {
   RunnerScene s;
   s.UntilStarted();

@@ -16,10 +16,11 @@ struct PauseProbe : engine::Component {
   void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
 };
 
+// Quits in its 28th step: with frames of 0.1 s, six steps of 1/60 s each, that is the fifth frame.
 struct Quitter : engine::Component {
   int updates = 0;
   void Update() override {
-    if (++updates == 5) engine::Application::Current()->Quit(3);
+    if (++updates == 28) engine::Application::Current()->Quit(3);
   }
 };
 
@@ -60,7 +61,9 @@ TEST_F(ApplicationRun, QuitEndsTheRunAfterTheFrameWithItsCodeAndErrorsGiveOne) {
   application.world().CreateObject("Quitter")->AddComponent<Quitter>();
   EXPECT_EQ(application.Run(), 3);
   EXPECT_EQ(application.framesRun(), 5);
-  EXPECT_FLOAT_EQ(application.world().time().deltaTime, 0.1f);
+  EXPECT_FLOAT_EQ(application.world().time().displayedFrameTime, 0.1f);
+  EXPECT_FLOAT_EQ(application.world().time().deltaTime, 1.0f / 60.0f) << "game time moves in steps of 1/60 s";
+  EXPECT_EQ(application.world().time().frameCount, 30) << "the frame that quits runs its steps to the end";
 
   engine::Application failing(engine::ParseCommandLine({"--headless", "--frames", "10"}));
   failing.world().RunAtEndOfFrame([] { throw std::runtime_error("scenes/x.json: cannot open the file"); });

@@ -64,7 +64,7 @@ Module.onExit = function (code) {
     return;
   }
   slicerunPage.error('The game ended with exit code ' + code + '.');
-  if (code === 2) slicerunPage.error('The page\'s address gives the game its options (slicerun.html?levels=1&seed=1): check them.');
+  if (code === 2) slicerunPage.error('The page\'s address gives the game its options (as in ?levels=1&seed=1 after the page\'s name): check them.');
   else slicerunPage.error('Reload the page to try again; the browser\'s console has the details.');
 };
 

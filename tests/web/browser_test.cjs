@@ -365,6 +365,20 @@ async function checkLoad(browser, base) {
   console.log(`  with ?levels=none: ${JSON.stringify(badOption)}`);
   check(badOption !== null && /^slicerun: .*levels/m.test(badOption) && /exit code 2/.test(badOption) && /options/.test(badOption),
     `a page with ?levels=none says ${JSON.stringify(badOption)}, not the game's message, its exit code and where the options come from`);
+  // Under another name (a portal's index.html) the page still finds its files and says the same.
+  {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'slicerun-page-'));
+    for (const name of kDownloadFiles) fs.copyFileSync(path.join(pageDir, name), path.join(folder, name === 'slicerun.html' ? 'index.html' : name));
+    const server = await serve(folder, 0);
+    try {
+      const said = await statusAfterFailure(page, `http://127.0.0.1:${server.address().port}/index.html?levels=none`);
+      console.log(`  as index.html with ?levels=none: ${JSON.stringify(said)}`);
+      check(said === badOption, `the page as index.html says ${JSON.stringify(said)}, not ${JSON.stringify(badOption)}`);
+    } finally {
+      server.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  }
   for (const missing of ['slicerun.js', 'slicerun.wasm', 'slicerun.data']) {
     // The page's folder without one of its files.
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'slicerun-page-'));

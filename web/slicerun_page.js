@@ -7,7 +7,10 @@
 //   engine/services/browser_page.h); window.slicerunSaveDataStored() waits for the copies;
 // - sound: browsers allow audio only after a touch, a click or a key, so the audio context is
 //   resumed on the first one;
-// - messages and the exit code on the page, report lines on the console as the game writes them.
+// - the console: the game's standard output as console.log lines (its log, the report lines),
+//   its errors as console.error lines, shown on the page too (with the page's shell.html,
+//   which also explains a page that cannot load); the end of the run on the page: the levels
+//   played, or the exit code.
 
 var slicerunDataFolder = '/data';
 
@@ -25,28 +28,44 @@ Module.arguments = (function () {
   return args;
 })();
 
-Module.print = function (text) { console.log(text); };
+// Standard output is the game's ordinary lines (its log and the report lines), standard error
+// its errors: "slicerun: ..." lines, which the page shows too, and the runtime's own failures.
+var slicerunLevelsPlayed = 0;
+Module.print = function (text) {
+  if (text.indexOf('slicerun-report ') === 0) slicerunLevelsPlayed++;
+  console.log(text);
+};
 Module.printErr = function (text) {
-  console.error(text);
-  // The game's own messages ("slicerun: ...") say what went wrong: show them on the page too.
   if (/^slicerun: /.test(text)) {
-    var status = document.getElementById('status');
-    if (status) {
-      if (!status.classList.contains('error')) {
-        status.classList.add('error');
-        status.textContent = '';
-      }
-      status.textContent += (status.textContent ? '\n' : '') + text;
-    }
+    console.error(text);
+    slicerunPage.error(text);
+  } else if (/^Aborted\(/.test(text)) {
+    console.error(text);
+  } else {
+    // Something else on standard error (a library's notice): worth seeing, not the game's error.
+    console.warn(text);
   }
 };
-Module.onRuntimeInitialized = function () { Module.setStatus(''); };
+Module.onRuntimeInitialized = function () {
+  slicerunPage.started();
+  Module.setStatus('');
+};
+// The runtime stops for good (its wasm did not download or compile, or a fault in the game).
+Module.onAbort = function (what) { slicerunPage.failed(String(what)); };
 var slicerunExited = false;
 Module.onExit = function (code) {
   if (slicerunExited) return;
   slicerunExited = true;
   console.log('slicerun exited with code ' + code);
-  if (code !== 0) Module.printErr('slicerun: the game ended with exit code ' + code);
+  if (code === 0) {
+    var levels = slicerunLevelsPlayed;
+    slicerunPage.ended((levels ? 'Finished: ' + levels + (levels === 1 ? ' level' : ' levels') + ' played.' : 'The game has ended.') +
+      '\nReload the page to play again.');
+    return;
+  }
+  slicerunPage.error('The game ended with exit code ' + code + '.');
+  if (code === 2) slicerunPage.error('The page\'s address gives the game its options (as in ?levels=1&seed=1 after the page\'s name): check them.');
+  else slicerunPage.error('Reload the page to try again; the browser\'s console has the details.');
 };
 
 Module.preRun = (Module.preRun || []).concat([function () {
@@ -55,7 +74,7 @@ Module.preRun = (Module.preRun || []).concat([function () {
   addRunDependency('slicerun-save-data');
   FS.syncfs(true, function (error) {
     // Without IndexedDB (a private window may refuse it) the game still runs; nothing lasts.
-    if (error) console.error('slicerun: the saved data cannot be read from IndexedDB (' + error + '); playing without it');
+    if (error) console.warn('The saved data cannot be read from IndexedDB (' + error + '); playing without it');
     removeRunDependency('slicerun-save-data');
   });
 }]);
@@ -67,7 +86,7 @@ Module.preRun = (Module.preRun || []).concat([function () {
   function copy() {
     copying = true;
     FS.syncfs(false, function (error) {
-      if (error) console.error('slicerun: the save data cannot be stored in IndexedDB (' + error + ')');
+      if (error) console.warn('The save data cannot be stored in IndexedDB (' + error + '); it lasts until the page closes');
       copying = false;
       if (again) {
         again = false;

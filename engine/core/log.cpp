@@ -15,7 +15,14 @@ void Log(std::string_view line) {
     sink(line);
     return;
   }
+#ifdef __EMSCRIPTEN__
+  // In a browser standard output is the console's ordinary lines, while the page shows what
+  // reaches standard error as the game's errors ("slicerun: ..."): these lines are not errors.
+  std::fprintf(stdout, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stdout);
+#else
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+#endif
 }
 
 LogSink SetLogSink(LogSink sink) {

@@ -1,6 +1,7 @@
 #pragma once
-// Diagnostic lines without levels. The default sink writes each line to standard error; tests
-// install a recording sink to read what was logged.
+// Diagnostic lines without levels. The default sink writes each line to standard error (in a
+// browser to standard output, the console's ordinary lines: standard error there is for errors,
+// which the page shows); tests install a recording sink to read what was logged.
 
 #include <functional>
 #include <string>

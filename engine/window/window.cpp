@@ -1,7 +1,17 @@
 #include "engine/window/window.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "engine/core/log.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 namespace engine {
 namespace {
@@ -9,6 +19,9 @@ bool HasEnvironment(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
 }
+#ifdef __EMSCRIPTEN__
+constexpr const char* kCanvas = "#canvas";  // the element SDL draws into
+#endif
 }  // namespace
 
 bool Window::SelectOffscreenDriverIfNoDisplay() {
@@ -46,12 +59,13 @@ Window::Window(const WindowOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
 #ifdef __EMSCRIPTEN__
   // The page's style sheet sizes the canvas (a portrait box filling the viewport); a resizable
-  // window is how SDL follows that size, times the device pixel ratio, also when it changes.
-  flags |= SDL_WINDOW_RESIZABLE;
+  // window is how SDL's window size follows that box. Not high-density: SDL would size the
+  // drawing buffer by the full device pixel ratio; FitCanvas sizes it instead.
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
 #else
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
 #endif
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
@@ -75,6 +89,7 @@ Window::Window(const WindowOptions& options) {
   SDL_GL_MakeCurrent(window_, context_);
 #ifdef __EMSCRIPTEN__
   (void)options.vsync;  // the browser shows a frame per animation frame
+  FitCanvas();
 #else
   // Adaptive vsync first (tears rather than stalls when a frame is late), then plain vsync.
   if (options.vsync) {
@@ -96,6 +111,9 @@ void Window::AddEventListener(std::function<void(const SDL_Event&)> listener) {
 }
 
 bool Window::PumpEvents() {
+#ifdef __EMSCRIPTEN__
+  FitCanvas();  // before the events, whose positions are read against the drawable size
+#endif
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -112,6 +130,12 @@ bool Window::PumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event);
+        break;
+      case SDL_FINGERDOWN:
+        if (event.tfinger.touchId != SDL_MOUSE_TOUCHID) fingersDown_.push_back(event.tfinger.fingerId);
+        break;
+      case SDL_FINGERUP:
+        std::erase(fingersDown_, event.tfinger.fingerId);
         break;
       default:
         break;
@@ -143,12 +167,56 @@ void Window::HandleWindowEvent(const SDL_Event& event) {
 }
 
 void Window::SetPaused(bool paused) {
+  if (paused) fingersDown_.clear();  // as the input cancels every touch that is down
   if (paused == paused_) return;
   paused_ = paused;
   if (onPause) onPause(paused);
 }
 
+#ifdef __EMSCRIPTEN__
+void Window::FitCanvas() {
+  const double now = emscripten_get_now() / 1000.0;
+  // Frames drawn while a new ratio waits for the fingers to lift say nothing about it.
+  const bool waiting = appliedRatio_ != resolution_.ratio();
+  if (lastFitSeconds_ > 0.0 && !waiting) resolution_.FrameEnded(now - lastFitSeconds_);
+  lastFitSeconds_ = now;
+
+  const double ceiling = std::min(emscripten_get_device_pixel_ratio(), kHighestPixelRatio);
+  if (ceiling > 0.0) resolution_.SetLimits(std::min(kLowestPixelRatio, ceiling), ceiling);
+  double cssWidth = 0.0, cssHeight = 0.0;
+  emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+  // SDL hears of the browser window's resizes, and then sets the drawing buffer to the CSS size;
+  // this runs after it, and also follows a box that changed without a resize.
+  const glm::ivec2 box(std::max(1, static_cast<int>(cssWidth)), std::max(1, static_cast<int>(cssHeight)));
+  const bool boxChanged = windowSize() != box;
+  if (boxChanged) SDL_SetWindowSize(window_, box.x, box.y);
+  // A finger's positions are drawable pixels, remembered from one event to the next: a new
+  // buffer size under a finger would read as a jump of the finger. A new ratio waits until no
+  // finger is down (a new box cannot wait: the canvas has changed already).
+  if (appliedRatio_ != resolution_.ratio() && (fingersDown_.empty() || boxChanged || appliedRatio_ == 0.0)) {
+    if (appliedRatio_ != 0.0) {
+      char line[120];
+      std::snprintf(line, sizeof line, "Drawing at %.2f pixels per CSS pixel (frames took %.1f ms)", resolution_.ratio(),
+                    resolution_.decidingMedianSeconds() * 1000.0);
+      Log(line);
+    }
+    appliedRatio_ = resolution_.ratio();
+  }
+  const glm::ivec2 wanted(std::max(1, static_cast<int>(std::lround(cssWidth * appliedRatio_))),
+                          std::max(1, static_cast<int>(std::lround(cssHeight * appliedRatio_))));
+  int width = 0, height = 0;
+  emscripten_get_canvas_element_size(kCanvas, &width, &height);
+  if (width != wanted.x || height != wanted.y) emscripten_set_canvas_element_size(kCanvas, wanted.x, wanted.y);
+  canvasSize_ = wanted;
+}
+#else
+void Window::FitCanvas() {}
+#endif
+
 glm::ivec2 Window::drawableSize() const {
+#ifdef __EMSCRIPTEN__
+  return canvasSize_;
+#endif
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window_, &width, &height);
   return {width, height};

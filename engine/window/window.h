@@ -9,6 +9,16 @@
 // With no display at all (neither DISPLAY nor WAYLAND_DISPLAY set) and SDL_VIDEODRIVER unset, the
 // constructor selects SDL's "offscreen" video driver, which gives a GL 3.3 context on the software
 // rasteriser with no X server: screenshots and screenshot tests run on such machines.
+//
+// In a browser the window is the page's canvas: its CSS box (set by the page's style sheet) is the
+// window size, and the Window itself sizes the canvas's drawing buffer at the start of every
+// PumpEvents: the device pixel ratio but at most kHighestPixelRatio, lowered by a dynamic
+// resolution (dynamic_resolution.h) while frames take longer than 1/60 s, never below
+// kLowestPixelRatio. drawableSize() is always that buffer's size, so the renderer's viewport,
+// the camera's aspect, the UI and touch positions (window coordinates times drawable / window)
+// agree with what is drawn. A new ratio waits while a finger is down (the input remembers a
+// finger's last position in drawable pixels; a new size under it would read as a jump), and
+// frames are not measured meanwhile. Each change of the ratio is logged.
 
 #include <functional>
 #include <string>
@@ -16,6 +26,8 @@
 
 #include <SDL.h>
 #include <glm/glm.hpp>
+
+#include "engine/window/dynamic_resolution.h"
 
 namespace engine {
 
@@ -30,6 +42,11 @@ struct WindowOptions {
 
 class Window {
  public:
+  // Drawing-buffer pixels per CSS pixel in a browser: a phone's ratio of 3 would draw 2.25 times
+  // the pixels of 2 for little to see; below half the picture turns to mush.
+  static constexpr double kHighestPixelRatio = 2.0;
+  static constexpr double kLowestPixelRatio = 0.5;
+
   // Starts SDL video and creates the window and its context. Throws std::runtime_error with
   // SDL's message when either fails.
   explicit Window(const WindowOptions& options);
@@ -45,7 +62,7 @@ class Window {
   std::function<void(bool paused)> onPause;
 
   // Size of the GL framebuffer in pixels, and of the window in screen coordinates (they differ
-  // on high-density displays).
+  // on high-density displays, and in a browser with the dynamic resolution).
   glm::ivec2 drawableSize() const;
   glm::ivec2 windowSize() const;
   bool paused() const { return paused_; }
@@ -64,12 +81,19 @@ class Window {
  private:
   void HandleWindowEvent(const SDL_Event& event);
   void SetPaused(bool paused);
+  // Browser only: sizes the canvas's drawing buffer for the time since the last call.
+  void FitCanvas();
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::vector<std::function<void(const SDL_Event&)>> listeners_;
   bool closed_ = false;
   bool paused_ = false;
+  std::vector<SDL_FingerID> fingersDown_;
+  DynamicResolution resolution_;  // browser only, as the four below
+  double appliedRatio_ = 0.0;     // the ratio the drawing buffer has (0: none yet)
+  double lastFitSeconds_ = 0.0;
+  glm::ivec2 canvasSize_{0};
 };
 
 }  // namespace engine

@@ -1,29 +1,40 @@
-// Plays the web build in a headless Chromium: serves the page on 127.0.0.1, opens it with
-// "?autoplay&levels=1&seed=1", waits for the report line on the console, checks a screenshot
-// taken while the level runs (the track and the HUD must show), reloads the page and checks that
-// the stored level came back from IndexedDB, then plays a level of ball sorting (sounds from its
-// start: the browser's audio path). Any error in the page fails. Also checks that the whole
-// download stays within 5 MB compressed.
+// Plays the web build in a headless Chromium, serving the page on 127.0.0.1. One check per run:
 //
-//   node browser_test.cjs PAGE_DIR CHROMIUM OUT_DIR [DESKTOP_REPORT]
+//   level  "?autoplay&levels=1&seed=1" at real frame times: the bot must win level 1 with the
+//          figures of the desktop's run of the same level (DESKTOP_REPORT); a screenshot taken
+//          while it runs must show the track and the HUD; the page must say the run finished;
+//          a reload must play level 2 from the stored total; then a level of ball sorting (its
+//          sounds start at once: the browser's audio path). Also checks that the whole download
+//          stays within 5 MB compressed. Logs the frames per second and the report's cpu_ms.
+//   touch  "?levels=1&seed=1" on a phone-like screen (device pixel ratio 3, touch): a finger
+//          that drags right, then left, must move the runner that way on the screen (its
+//          pixel columns in screenshots); the drawing buffer must stay within 2 device pixels
+//          per CSS pixel and keep the canvas's shape.
+//   load   a page that cannot start must say why and what to do: opened as a file, served
+//          without its .js, .wasm or .data, or given an option the game refuses.
+//
+// Any error that escapes into a page that should run fails.
+//
+//   node browser_test.cjs CHECK PAGE_DIR CHROMIUM OUT_DIR [DESKTOP_REPORT]
 // PAGE_DIR holds slicerun.html/.js/.wasm/.data; OUT_DIR receives the screenshots, the console
-// log and the browser profile. DESKTOP_REPORT: the desktop game's report of the same level, whose
-// cuts the browser must match in kind (a desktop run that cuts means the browser run must cut).
-// Needs puppeteer-core on NODE_PATH. Exit code 0 on success, 1 with the reasons on failure.
+// log and the browser profile. Needs puppeteer-core on NODE_PATH. Exit code 0 on success, 1 with
+// the reasons on failure, 2 for bad arguments.
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const zlib = require('zlib');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 const { decodePng } = require('./png_pixels.cjs');
 const { serve } = require('../../web/static_server.cjs');
 
-const [pageDir, chromium, outDir, desktopReportFile] = process.argv.slice(2);
-if (!pageDir || !chromium || !outDir) {
-  console.error('usage: node browser_test.cjs PAGE_DIR CHROMIUM OUT_DIR [DESKTOP_REPORT]');
+const kChecks = ['level', 'touch', 'load'];
+const [checkName, pageDir, chromium, outDir, desktopReportFile] = process.argv.slice(2);
+if (!kChecks.includes(checkName) || !pageDir || !chromium || !outDir || (checkName === 'level' && !desktopReportFile)) {
+  console.error(`usage: node browser_test.cjs {${kChecks.join('|')}} PAGE_DIR CHROMIUM OUT_DIR [DESKTOP_REPORT (for level)]`);
   process.exit(2);
 }
-const kLevelSeconds = 240;  // a level is about 30 s of play; software WebGL may run it slower
+const kLevelSeconds = 240;  // a level is about 22 s of play; software WebGL may run it slower
 const kReportPrefix = 'slicerun-report ';
 // The cap playable-ad networks put on a whole download, compressed as a server sends it.
 const kDownloadBytes = 5 * 1000 * 1000;
@@ -31,36 +42,82 @@ const kDownloadFiles = ['slicerun.html', 'slicerun.js', 'slicerun.wasm', 'slicer
 const kReportKeys = ['mode', 'level', 'won', 'remark', 'score', 'multiplier', 'final', 'total', 'pieces_built',
   'pieces_lost', 'leg_pieces', 'cuts', 'figure', 'frames', 'sim_seconds', 'cpu_ms_p50', 'cpu_ms_p99', 'cpu_ms_max',
   'pieces_alive_max', 'balls_total', 'balls_sorted'];
+// What the browser's level must share with the desktop's.
+const kSameAsDesktop = ['mode', 'level', 'won', 'score', 'multiplier', 'final', 'pieces_built', 'leg_pieces'];
 
 const failures = [];
 function check(condition, message) {
   if (!condition) failures.push(message);
   return condition;
 }
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Counts the game's displayed frames: every animation frame callback the page asks for is the
+// game's main loop (the page itself asks for none).
+function countGameFrames() {
+  const request = window.requestAnimationFrame.bind(window);
+  window.slicerunTestFrames = [];
+  window.requestAnimationFrame = (callback) => request((time) => {
+    window.slicerunTestFrames.push(time);
+    callback(time);
+  });
+}
+
+function frameRate(times) {
+  if (times.length < 2) return { fps: 0, medianFrameMs: 0 };
+  const gaps = times.slice(1).map((time, i) => time - times[i]).sort((a, b) => a - b);
+  return {
+    fps: Number(((times.length - 1) / ((times[times.length - 1] - times[0]) / 1000)).toFixed(1)),
+    medianFrameMs: Number(gaps[Math.floor(gaps.length / 2)].toFixed(1)),
+  };
+}
+
+// The canvas's CSS box and drawing buffer, and the pixel ratio they make.
+async function canvasSizes(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    return { cssWidth: box.width, cssHeight: box.height, width: canvas.width, height: canvas.height,
+             devicePixelRatio: window.devicePixelRatio };
+  });
+}
+
+function checkCanvas(what, sizes) {
+  const ratio = sizes.width / sizes.cssWidth;
+  const highest = Math.min(sizes.devicePixelRatio, 2);
+  check(ratio <= highest + 0.01, `${what}: the drawing buffer has ${ratio.toFixed(2)} pixels per CSS pixel, over ${highest}`);
+  check(ratio >= Math.min(0.5, highest) - 0.01, `${what}: the drawing buffer has ${ratio.toFixed(2)} pixels per CSS pixel, under 0.5`);
+  check(Math.abs(sizes.height - sizes.cssHeight * ratio) <= 1.5,
+    `${what}: the drawing buffer (${sizes.width} x ${sizes.height}) does not keep the canvas's shape (${sizes.cssWidth} x ${sizes.cssHeight})`);
+  return ratio;
+}
+
+function pixelShare(image, x0, y0, x1, y1, test) {
+  const { width, height, rgba } = image;
+  let hits = 0, total = 0;
+  for (let y = Math.floor(y0 * height); y < Math.floor(y1 * height); ++y)
+    for (let x = Math.floor(x0 * width); x < Math.floor(x1 * width); ++x) {
+      const i = (y * width + x) * 4;
+      total++;
+      if (test(rgba[i], rgba[i + 1], rgba[i + 2])) hits++;
+    }
+  return hits / total;
+}
 
 // What a screenshot of a running level must show, by pixel statistics: the light track in the
 // lower middle of the screen, and the HUD at the top (white title text, grey buttons) over a
 // picture that is not one flat colour.
 function checkScreenshot(file) {
-  const { width, height, rgba } = decodePng(fs.readFileSync(file));
-  const region = (x0, y0, x1, y1, test) => {
-    let hits = 0, total = 0;
-    for (let y = Math.floor(y0 * height); y < Math.floor(y1 * height); ++y)
-      for (let x = Math.floor(x0 * width); x < Math.floor(x1 * width); ++x) {
-        const i = (y * width + x) * 4;
-        total++;
-        if (test(rgba[i], rgba[i + 1], rgba[i + 2])) hits++;
-      }
-    return hits / total;
-  };
+  const image = decodePng(fs.readFileSync(file));
+  const { width, height, rgba } = image;
   const track = (r, g, b) => Math.min(r, g, b) > 170 && Math.max(r, g, b) - Math.min(r, g, b) < 40;
   const white = (r, g, b) => Math.min(r, g, b) > 240;
   const button = (r, g, b) => Math.max(r, g, b) < 150 && Math.min(r, g, b) > 60 && Math.max(r, g, b) - Math.min(r, g, b) < 25;
   const colours = new Set();
   for (let i = 0; i < rgba.length; i += 4) colours.add((rgba[i] >> 4) << 8 | (rgba[i + 1] >> 4) << 4 | (rgba[i + 2] >> 4));
-  const trackShare = region(0.3, 0.75, 0.7, 0.95, track);
-  const titleShare = region(0.25, 0.02, 0.75, 0.12, white);
-  const buttonShare = region(0, 0, 1, 0.15, button);
+  const trackShare = pixelShare(image, 0.3, 0.75, 0.7, 0.95, track);
+  const titleShare = pixelShare(image, 0.25, 0.02, 0.75, 0.12, white);
+  const buttonShare = pixelShare(image, 0, 0, 1, 0.15, button);
   const stats = { width, height, colours: colours.size, trackShare, titleShare, buttonShare };
   check(height > width, `the screenshot is not portrait (${width} x ${height})`);
   check(colours.size >= 30, `the screenshot has only ${colours.size} colours: no scene drawn`);
@@ -70,64 +127,76 @@ function checkScreenshot(file) {
   return stats;
 }
 
-async function playOneLevel(page, url, log, screenshot, mode = 'runner') {
-  const started = Date.now();
-  const stamp = (what) => console.log(`  ${((Date.now() - started) / 1000).toFixed(1)} s: ${what}`);
-  let report = null, exitCode = null;
-  const done = new Promise((resolve) => {
+// Where the runner is across the screen: the mean column (0 left, 1 right) of its purple
+// hoodie's pixels in the band of the screen it runs in, and how many there are.
+function runnerColumn(file) {
+  const { width, height, rgba } = decodePng(fs.readFileSync(file));
+  let count = 0, sum = 0;
+  for (let y = Math.floor(0.4 * height); y < Math.floor(0.8 * height); ++y)
+    for (let x = 0; x < width; ++x) {
+      const i = (y * width + x) * 4;
+      const r = rgba[i], g = rgba[i + 1], b = rgba[i + 2];
+      if (b > 140 && r > 70 && r < 150 && g < 80 && b - r > 50) {
+        count++;
+        sum += x;
+      }
+    }
+  return { column: count ? sum / count / width : null, share: count / (width * height * 0.4) };
+}
+
+async function launch(profile) {
+  return puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: path.join(outDir, profile),  // fresh: no save data from another run
+    // Chromium refuses to start its sandbox as root.
+    args: [...(process.geteuid && process.geteuid() === 0 ? ['--no-sandbox'] : []),
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
+  });
+}
+
+// Follows one run of the game in `page` (already listening): resolves with the report lines,
+// the exit code and the frames counted once the game exits, an error escapes or time runs out.
+function followRun(page, log) {
+  const run = { reports: [], exitCode: null, pageError: null, drawing: [], errors: [] };
+  run.ended = new Promise((resolve) => {
     page.on('console', (message) => {
       const text = message.text();
       log.push(`${message.type()} ${text}`);
-      if (text.startsWith(kReportPrefix) && !report) report = text.slice(kReportPrefix.length);
+      if (text.startsWith(kReportPrefix)) run.reports.push(text.slice(kReportPrefix.length));
+      if (text.startsWith('Drawing at ')) run.drawing.push(text);
+      if (message.type() === 'error') run.errors.push(text);
       const exited = /^slicerun exited with code (\d+)/.exec(text);
       if (exited) {
-        exitCode = Number(exited[1]);
-        resolve();
+        run.exitCode = Number(exited[1]);
+        resolve('exited');
       }
     });
-  });
-  // An error that escapes into the page stops the game: fail at once rather than wait.
-  let pageError = null;
-  const failed = new Promise((resolve) => {
     page.on('pageerror', (error) => {
       log.push(`pageerror ${error.message}`);
-      if (!pageError) pageError = error.message;
+      if (!run.pageError) run.pageError = error.message;
       resolve('page error');
     });
   });
-  await page.goto(url, { waitUntil: 'load' });
-  stamp('loaded');
-  if (screenshot) {
-    // Once the game runs (the loading text is gone), a few seconds into the level.
-    await page.waitForFunction(() => document.getElementById('status').textContent === '', { timeout: 60000 });
-    await new Promise((resolve) => setTimeout(resolve, 5000));
-    await page.screenshot({ path: screenshot });
-  }
+  return run;
+}
+
+async function waitForEnd(page, url, run) {
   let timer;
   const timeout = new Promise((resolve) => { timer = setTimeout(resolve, kLevelSeconds * 1000, 'timeout'); });
-  const outcome = await Promise.race([done, timeout, failed]);
+  const outcome = await Promise.race([run.ended, timeout]);
   clearTimeout(timer);
-  if (pageError !== null) {
-    check(false, `${url}: error in the page: ${pageError}`);
-    return null;
-  }
-  if (outcome === 'timeout') {
-    check(false, `${url}: the game did not end within ${kLevelSeconds} s`);
-    return null;
-  }
-  stamp('game ended');
-  check(exitCode === 0, `${url}: the game exited with code ${exitCode}`);
-  // Everything the game saved must be in IndexedDB before the page goes away.
-  await page.evaluate(() => window.slicerunSaveDataStored());
-  stamp('save data stored');
-  page.removeAllListeners('console');
-  page.removeAllListeners('pageerror');
-  if (!check(report !== null, `${url}: no "${kReportPrefix}" line on the console`)) return null;
+  if (outcome === 'page error') return check(false, `${url}: error in the page: ${run.pageError}`);
+  if (outcome === 'timeout') return check(false, `${url}: the game did not end within ${kLevelSeconds} s`);
+  return true;
+}
+
+function parseReport(url, text, mode) {
   let line;
   try {
-    line = JSON.parse(report);
+    line = JSON.parse(text);
   } catch (error) {
-    check(false, `${url}: the report line is no JSON object (${error.message}): ${report}`);
+    check(false, `${url}: the report line is no JSON object (${error.message}): ${text}`);
     return null;
   }
   for (const key of kReportKeys) check(key in line, `${url}: the report has no "${key}"`);
@@ -136,6 +205,42 @@ async function playOneLevel(page, url, log, screenshot, mode = 'runner') {
   check(Number.isInteger(line.level) && line.level >= 1, `${url}: "level" is ${JSON.stringify(line.level)}`);
   if (mode === 'runner') check(Number.isInteger(line.cuts) && line.cuts >= 0, `${url}: "cuts" is ${JSON.stringify(line.cuts)}`);
   check(Number.isInteger(line.frames) && line.frames > 0, `${url}: "frames" is ${JSON.stringify(line.frames)}`);
+  return line;
+}
+
+// One run of `?...&levels=1` to its end: the report line, with the frame rate, the drawing
+// ratio and the page's closing words checked and logged.
+async function playOneLevel(page, url, log, screenshot, mode = 'runner') {
+  const started = Date.now();
+  const stamp = (what) => console.log(`  ${((Date.now() - started) / 1000).toFixed(1)} s: ${what}`);
+  const run = followRun(page, log);
+  await page.goto(url, { waitUntil: 'load' });
+  stamp('loaded');
+  if (screenshot) {
+    // Once the game runs (the loading text is gone), a few seconds into the level.
+    await page.waitForFunction(() => document.getElementById('status').textContent === '', { timeout: 60000 });
+    await sleep(5000);
+    await page.screenshot({ path: screenshot });
+    checkCanvas(url, await canvasSizes(page));
+  }
+  const ended = await waitForEnd(page, url, run);
+  page.removeAllListeners('console');
+  page.removeAllListeners('pageerror');
+  if (!ended) return null;
+  stamp('game ended');
+  check(run.exitCode === 0, `${url}: the game exited with code ${run.exitCode}`);
+  // The game's log goes to console.log; console.error is for errors, and a good run has none.
+  check(run.errors.length === 0, `${url}: errors on the console: ${JSON.stringify(run.errors.slice(0, 5))}`);
+  // Everything the game saved must be in IndexedDB before the page goes away.
+  await page.evaluate(() => window.slicerunSaveDataStored());
+  const closing = await page.evaluate(() => document.getElementById('status').textContent);
+  check(/^Finished: 1 level played\./.test(closing), `${url}: the page ends with ${JSON.stringify(closing)}, not "Finished: 1 level played."`);
+  if (!check(run.reports.length === 1, `${url}: ${run.reports.length} "${kReportPrefix}" lines on the console, expected 1`)) return null;
+  const line = parseReport(url, run.reports[0], mode);
+  if (!line) return null;
+  const rate = frameRate(await page.evaluate(() => window.slicerunTestFrames));
+  console.log(`  ${rate.fps} frames a second (median frame ${rate.medianFrameMs} ms); cpu_ms p50 ${line.cpu_ms_p50}, ` +
+              `p99 ${line.cpu_ms_p99}, max ${line.cpu_ms_max}; ${run.drawing[run.drawing.length - 1] || 'drawing at the highest ratio throughout'}`);
   return line;
 }
 
@@ -150,55 +255,165 @@ function checkDownloadSize() {
   check(total <= kDownloadBytes, `the download is ${total} bytes compressed, over ${kDownloadBytes}`);
 }
 
+async function checkLevel(browser, base, log) {
+  checkDownloadSize();
+  const desktop = JSON.parse(fs.readFileSync(desktopReportFile, 'utf8').trim().split('\n')[0]);
+  console.log('desktop', JSON.stringify(desktop));
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(countGameFrames);
+  await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 1 });
+  const url = `${base}?autoplay&levels=1&seed=1`;
+  const screenshot = path.join(outDir, 'playing.png');
+  const first = await playOneLevel(page, url, log, screenshot);
+  if (fs.existsSync(screenshot)) console.log('screenshot', JSON.stringify(checkScreenshot(screenshot)));
+  if (!first) return;
+  console.log('first run', JSON.stringify(first));
+  check(first.won === true, `the bot lost level 1 in the browser (${JSON.stringify(first.remark)})`);
+  for (const key of kSameAsDesktop)
+    check(first[key] === desktop[key], `level 1: "${key}" is ${JSON.stringify(first[key])} in the browser, ${JSON.stringify(desktop[key])} on the desktop`);
+
+  log.push('--- reload ---');
+  const second = await playOneLevel(page, url, log, null);
+  if (second) {
+    console.log('after reload', JSON.stringify(second));
+    check(second.level === 2, `after a reload the game plays level ${second.level}, expected 2 (the stored level is lost)`);
+    // The total a level starts from is the stored one; a won level adds its final score.
+    const startedFrom = second.total - (second.won && Number.isInteger(second.final) ? second.final : 0);
+    check(startedFrom === first.total, `after a reload level 2 starts from a total of ${startedFrom}, not the stored ${first.total}`);
+  }
+  // The other mode plays its sounds from the start: the browser's audio path runs too.
+  log.push('--- ball sorting ---');
+  const balls = await playOneLevel(page, url.replace('?', '?mode=ballsort&'), log, null, 'ballsort');
+  if (balls) {
+    console.log('ball sorting', JSON.stringify(balls));
+    check(Number.isInteger(balls.balls_total) && balls.balls_total > 0, `ball sorting: "balls_total" is ${JSON.stringify(balls.balls_total)}`);
+  }
+}
+
+async function checkTouch(browser, base, log) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(countGameFrames);
+  await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const url = `${base}?levels=1&seed=1`;
+  const run = followRun(page, log);
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.getElementById('status').textContent === '', { timeout: 60000 });
+  await sleep(3000);  // the play scene is up and waits for the first touch
+  const shot = async (name) => {
+    const file = path.join(outDir, `${name}.png`);
+    await page.screenshot({ path: file });
+    const where = runnerColumn(file);
+    console.log(`  ${name}: runner at column ${where.column === null ? 'none' : where.column.toFixed(3)} (${(where.share * 100).toFixed(2)} % of the band)`);
+    return where;
+  };
+  const start = await shot('touch-start');
+  check(start.column !== null && start.share > 0.002, 'before the drag the runner does not show in the screenshot');
+  checkCanvas('phone screen', await canvasSizes(page));
+
+  // A finger down in the lower middle sets the runner off; drags steer it, as a player's would.
+  const y = 460;
+  const drag = async (from, to) => {
+    for (let step = 1; step <= 12; ++step) {
+      await page.touchscreen.touchMove(from + (to - from) * step / 12, y);
+      await sleep(40);
+    }
+    await sleep(600);
+  };
+  await page.touchscreen.touchStart(180, y);
+  await sleep(300);
+  await drag(180, 290);
+  const right = await shot('touch-right');
+  await drag(290, 70);
+  const left = await shot('touch-left');
+  await page.touchscreen.touchEnd();
+  const sizes = await canvasSizes(page);
+  const ratio = checkCanvas('phone screen', sizes);
+  console.log(`  drawing buffer ${sizes.width} x ${sizes.height} for a ${sizes.cssWidth} x ${sizes.cssHeight} canvas at device pixel ratio ` +
+              `${sizes.devicePixelRatio}: ${ratio.toFixed(2)} pixels per CSS pixel`);
+  if (run.pageError) check(false, `${url}: error in the page: ${run.pageError}`);
+  if (check(right.column !== null && left.column !== null, 'the runner left the screen while steered')) {
+    check(right.column > start.column + 0.05, `dragging right moved the runner from column ${start.column.toFixed(3)} to ${right.column.toFixed(3)}, not right`);
+    check(left.column < right.column - 0.1, `dragging left moved the runner from column ${right.column.toFixed(3)} to ${left.column.toFixed(3)}, not left`);
+  }
+  const rate = frameRate(await page.evaluate(() => window.slicerunTestFrames));
+  console.log(`  ${rate.fps} frames a second (median frame ${rate.medianFrameMs} ms); ${run.drawing[run.drawing.length - 1] || 'drawing at the highest ratio throughout'}`);
+  page.removeAllListeners('console');
+  page.removeAllListeners('pageerror');
+}
+
+// The page's words once it gives up, or null when it still says "Loading…" after a while.
+async function statusAfterFailure(page, url) {
+  await page.goto(url, { waitUntil: 'load' });
+  try {
+    await page.waitForFunction(() => document.getElementById('status').classList.contains('error'), { timeout: 20000 });
+  } catch (error) {
+    return null;
+  }
+  await sleep(500);  // the lines after the first
+  return page.evaluate(() => document.getElementById('status').textContent);
+}
+
+async function checkLoad(browser, base) {
+  const page = await browser.newPage();
+  page.on('console', (message) => console.log(`    console ${message.type()} ${message.text()}`));
+  const asFile = await statusAfterFailure(page, `file://${path.resolve(pageDir, 'slicerun.html')}`);
+  console.log(`  opened as a file: ${JSON.stringify(asFile)}`);
+  check(asFile !== null && /opened as a file/.test(asFile) && /web server/.test(asFile) && /\.\/run --web/.test(asFile),
+    `a page opened as a file says ${JSON.stringify(asFile)}, not that it needs a web server (./run --web)`);
+  // Options the game refuses: its own message, and the exit code.
+  const badOption = await statusAfterFailure(page, `${base}?levels=none`);
+  console.log(`  with ?levels=none: ${JSON.stringify(badOption)}`);
+  check(badOption !== null && /^slicerun: .*levels/m.test(badOption) && /exit code 2/.test(badOption) && /options/.test(badOption),
+    `a page with ?levels=none says ${JSON.stringify(badOption)}, not the game's message, its exit code and where the options come from`);
+  // Under another name (a portal's index.html) the page still finds its files and says the same.
+  {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'slicerun-page-'));
+    for (const name of kDownloadFiles) fs.copyFileSync(path.join(pageDir, name), path.join(folder, name === 'slicerun.html' ? 'index.html' : name));
+    const server = await serve(folder, 0);
+    try {
+      const said = await statusAfterFailure(page, `http://127.0.0.1:${server.address().port}/index.html?levels=none`);
+      console.log(`  as index.html with ?levels=none: ${JSON.stringify(said)}`);
+      check(said === badOption, `the page as index.html says ${JSON.stringify(said)}, not ${JSON.stringify(badOption)}`);
+    } finally {
+      server.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  }
+  for (const missing of ['slicerun.js', 'slicerun.wasm', 'slicerun.data']) {
+    // The page's folder without one of its files.
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'slicerun-page-'));
+    for (const name of kDownloadFiles) if (name !== missing) fs.copyFileSync(path.join(pageDir, name), path.join(folder, name));
+    const server = await serve(folder, 0);
+    try {
+      const said = await statusAfterFailure(page, `http://127.0.0.1:${server.address().port}/slicerun.html`);
+      console.log(`  without ${missing}: ${JSON.stringify(said)}`);
+      check(said !== null && said.includes(`could not download ${missing} (404 Not Found)`) && /reload the page/.test(said),
+        `a page served without ${missing} says ${JSON.stringify(said)}, not that ${missing} could not be downloaded and what to do`);
+    } finally {
+      server.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  }
+}
+
 async function main() {
   fs.rmSync(outDir, { recursive: true, force: true });
   fs.mkdirSync(outDir, { recursive: true });
-  checkDownloadSize();
   const server = await serve(pageDir, 0);
-  const url = `http://127.0.0.1:${server.address().port}/slicerun.html?autoplay&levels=1&seed=1`;
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: path.join(outDir, 'profile'),  // fresh: no save data from another run
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
-  });
+  const base = `http://127.0.0.1:${server.address().port}/slicerun.html`;
+  const browser = await launch('profile');
   const log = [];
   try {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 1 });
-    const screenshot = path.join(outDir, 'playing.png');
-    const first = await playOneLevel(page, url, log, screenshot);
-    if (fs.existsSync(screenshot)) console.log('screenshot', JSON.stringify(checkScreenshot(screenshot)));
-    if (first) {
-      console.log('first run', JSON.stringify(first));
-      if (desktopReportFile) {
-        const desktop = JSON.parse(fs.readFileSync(desktopReportFile, 'utf8').trim().split('\n')[0]);
-        check(desktop.cuts === 0 || first.cuts > 0,
-          `the desktop game cuts ${desktop.cuts} times in this level, the browser none`);
-      }
-      log.push('--- reload ---');
-      const second = await playOneLevel(page, url, log, null);
-      if (second) {
-        console.log('after reload', JSON.stringify(second));
-        const expected = first.won ? first.level + 1 : first.level;
-        check(second.level === expected, `after a reload the game plays level ${second.level}, expected ${expected} (the stored level is lost)`);
-        check(second.total >= first.total, `after a reload the total is ${second.total}, below the stored ${first.total}`);
-      }
-      // The other mode plays its sounds from the start: the browser's audio path runs too.
-      log.push('--- ball sorting ---');
-      const balls = await playOneLevel(page, url.replace('?', '?mode=ballsort&'), log, null, 'ballsort');
-      if (balls) {
-        console.log('ball sorting', JSON.stringify(balls));
-        check(Number.isInteger(balls.balls_total) && balls.balls_total > 0, `ball sorting: "balls_total" is ${JSON.stringify(balls.balls_total)}`);
-      }
-    }
+    if (checkName === 'level') await checkLevel(browser, base, log);
+    else if (checkName === 'touch') await checkTouch(browser, base, log);
+    else await checkLoad(browser, base);
   } finally {
     fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
     await browser.close();
     server.close();
   }
   if (failures.length) {
-    console.error(`Browser test failed (console: ${path.join(outDir, 'console.log')}):`);
+    console.error(`Browser test failed (console: ${path.join(outDir, 'console.log')}, screenshots in ${outDir}):`);
     for (const failure of failures) console.error('  ' + failure);
     process.exit(1);
   }

@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# Builds the web version into BUILD_DIR/web, installs puppeteer-core VERSION into
-# BUILD_DIR/tools/puppeteer, plays the desktop game's level headless for reference, then runs
-# browser_test.cjs on the page. It runs only with SLICERUN_WEB_TEST=1 in the environment (the web
-# build adds minutes to a run of the suite on a small machine); otherwise, and when npm cannot
-# reach its registry, it exits 77 (skipped). Every other problem fails.
-#   browser_test.sh BUILD_DIR DESKTOP_GAME PUPPETEER_VERSION
+# One check of the browser test (browser_test.cjs: level, touch or load). Installs what is
+# missing (Emscripten and Chromium through scripts/web-setup, puppeteer-core VERSION into
+# BUILD_DIR/tools/puppeteer), builds the web version into BUILD_DIR/web (its libraries are cached
+# outside the tree, see scripts/web-deps), plays the desktop game's level headless for reference
+# (level), then runs the check on the page. SLICERUN_WEB_TEST=0 in the environment skips it
+# (exit 77), as does an npm that cannot reach its registry; every other problem fails.
+#   browser_test.sh BUILD_DIR DESKTOP_GAME PUPPETEER_VERSION CHECK
 set -euo pipefail
-build_dir=$1 game=$2 version=$3
+build_dir=$1 game=$2 version=$3 check=$4
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-if [ "${SLICERUN_WEB_TEST:-0}" != 1 ]; then
-  echo "The browser test runs with SLICERUN_WEB_TEST=1 (./test then builds and plays the web version): skipped"
+if [ "${SLICERUN_WEB_TEST:-1}" = 0 ]; then
+  echo "SLICERUN_WEB_TEST=0: the browser test is skipped"
   exit 77
 fi
 
 "$root/scripts/web-setup" --browser
+started=$SECONDS
 "$root/scripts/web-build" "$build_dir/web"
+echo "web build: $((SECONDS - started)) s"
 
 tools=$build_dir/tools/puppeteer
 if [ "$(cat "$tools/VERSION" 2>/dev/null)" != "$version" ]; then
@@ -33,11 +36,16 @@ if [ "$(cat "$tools/VERSION" 2>/dev/null)" != "$version" ]; then
   echo "$version" >"$tools/VERSION"
 fi
 
-out=$build_dir/web-test
+out=$build_dir/web-test/$check
 rm -rf "$out"
 mkdir -p "$out"
-# The same level on the desktop, headless: what the browser's run is compared with.
-"$game" --headless --autoplay --levels 1 --seed 1 --data-dir "$out/desktop-data" --report "$out/desktop-report.jsonl" \
-  2>"$out/desktop.log"
-NODE_PATH="$tools/node_modules" node "$here/browser_test.cjs" "$build_dir/web/bin" "$(command -v chromium)" "$out/browser" \
-  "$out/desktop-report.jsonl"
+desktop_report=
+if [ "$check" = level ]; then
+  # The same level on the desktop, headless at the browser's 60 frames a second: what the
+  # browser's run must match.
+  desktop_report=$out/desktop-report.jsonl
+  "$game" --headless --autoplay --levels 1 --seed 1 --fixed-dt 0.0166667 --data-dir "$out/desktop-data" \
+    --report "$desktop_report" 2>"$out/desktop.log"
+fi
+NODE_PATH="$tools/node_modules" node "$here/browser_test.cjs" "$check" "$build_dir/web/bin" "$(command -v chromium)" \
+  "$out/browser" ${desktop_report:+"$desktop_report"}

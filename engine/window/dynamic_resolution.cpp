@@ -1,0 +1,107 @@
+#include "engine/window/dynamic_resolution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+namespace {
+constexpr double kNoFailure = std::numeric_limits<double>::infinity();
+
+void Require(bool condition, const char* what) {
+  if (!condition) throw std::invalid_argument(std::string("DynamicResolution: ") + what);
+}
+}  // namespace
+
+DynamicResolution::DynamicResolution(Settings settings) : settings_(settings) {
+  const Settings& s = settings_;
+  Require(s.budgetSeconds > 0.0, "budgetSeconds must be positive");
+  Require(s.windowFrames >= 1, "windowFrames must be at least 1");
+  Require(s.windowSeconds >= 0.0, "windowSeconds must not be negative");
+  Require(s.fastFactor > 0.0 && s.fastFactor < s.slowFactor, "fastFactor must be positive and below slowFactor");
+  Require(s.raiseAfterWindows >= 1, "raiseAfterWindows must be at least 1");
+  Require(s.recentWindows >= 0, "recentWindows must not be negative");
+  Require(s.longestRaiseWait >= s.raiseAfterWindows, "longestRaiseWait must be at least raiseAfterWindows");
+  Require(s.raiseFactor > 1.0, "raiseFactor must be above 1");
+  Require(s.smallestLowerFactor > 0.0 && s.smallestLowerFactor <= s.largestLowerFactor && s.largestLowerFactor < 1.0,
+          "the lower factors must satisfy 0 < smallestLowerFactor <= largestLowerFactor < 1");
+  Require(s.longestFrameSeconds > 0.0, "longestFrameSeconds must be positive");
+  failedRatio_ = kNoFailure;
+  retryWait_ = s.raiseAfterWindows;
+}
+
+void DynamicResolution::SetLimits(double lowest, double highest) {
+  if (!(lowest > 0.0) || !std::isfinite(highest) || lowest > highest)
+    throw std::invalid_argument("DynamicResolution::SetLimits: need 0 < lowest <= highest (given " + std::to_string(lowest) +
+                                " and " + std::to_string(highest) + ")");
+  if (lowest == lowest_ && highest == highest_) return;
+  lowest_ = lowest;
+  highest_ = highest;
+  ratio_ = highest;
+  fastWindows_ = 0;
+  failedRatio_ = kNoFailure;
+  retryWait_ = settings_.raiseAfterWindows;
+  windowsSinceRaise_ = -1;
+  StartWindow();
+}
+
+void DynamicResolution::StartWindow() {
+  frames_.clear();
+  windowTotal_ = 0.0;
+}
+
+bool DynamicResolution::FrameEnded(double seconds) {
+  if (!(seconds > 0.0) || !std::isfinite(seconds) || seconds > settings_.longestFrameSeconds) return false;
+  frames_.push_back(seconds);
+  windowTotal_ += seconds;
+  if (static_cast<int>(frames_.size()) < settings_.windowFrames || windowTotal_ < settings_.windowSeconds) return false;
+  return CloseWindow();
+}
+
+bool DynamicResolution::CloseWindow() {
+  const auto middle = frames_.begin() + static_cast<std::ptrdiff_t>(frames_.size() / 2);
+  std::nth_element(frames_.begin(), middle, frames_.end());
+  const double median = *middle;
+  StartWindow();
+  if (windowsSinceRaise_ >= 0 && ++windowsSinceRaise_ > settings_.recentWindows) {
+    windowsSinceRaise_ = -1;
+    if (ratio_ >= failedRatio_) {
+      // A ratio that once failed holds now: retries wait the usual time again.
+      failedRatio_ = kNoFailure;
+      retryWait_ = settings_.raiseAfterWindows;
+    }
+  }
+
+  const double before = ratio_;
+  if (median > settings_.budgetSeconds * settings_.slowFactor) {
+    fastWindows_ = 0;
+    const double factor = std::clamp(std::sqrt(settings_.budgetSeconds / median), settings_.smallestLowerFactor,
+                                     settings_.largestLowerFactor);
+    ratio_ = std::max(lowest_, ratio_ * factor);
+    if (ratio_ != before && windowsSinceRaise_ >= 0) {
+      // The raise was too much for this machine: that ratio is tried again only after a longer wait.
+      failedRatio_ = std::min(failedRatio_, before);
+      retryWait_ = std::min(retryWait_ * 2, settings_.longestRaiseWait);
+      windowsSinceRaise_ = -1;
+    }
+  } else if (median < settings_.budgetSeconds * settings_.fastFactor) {
+    const double raised = std::min(highest_, ratio_ * settings_.raiseFactor);
+    // Within a step of a failed ratio counts as a retry of it (ratios rarely repeat exactly).
+    const bool retry = raised * settings_.raiseFactor > failedRatio_;
+    const int wait = retry ? retryWait_ : settings_.raiseAfterWindows;
+    if (++fastWindows_ >= wait && ratio_ < highest_) {
+      fastWindows_ = 0;
+      ratio_ = raised;
+      windowsSinceRaise_ = 0;
+    }
+  } else {
+    fastWindows_ = 0;
+  }
+  if (ratio_ == before) return false;
+  decidingMedian_ = median;
+  return true;
+}
+
+}  // namespace engine

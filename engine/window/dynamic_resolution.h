@@ -1,0 +1,80 @@
+#pragma once
+// How finely the browser build draws: the drawing buffer's pixels per CSS pixel of the canvas
+// (the "ratio"), chosen from how long frames take. Pure arithmetic, no clock of its own: the
+// Window (window.h) feeds it the time between frames and sizes the canvas from ratio().
+//
+// Frames are measured in windows (at least `windowFrames` frames and `windowSeconds` seconds, so
+// a window is about half a second at any frame rate); the median frame of a window decides, so a
+// single stall (a scene load, a garbage collection) changes nothing. A window whose median is
+// slower than the budget times `slowFactor` lowers the ratio at once; `raiseAfterWindows` windows
+// in a row faster than the budget times `fastFactor` raise it one step. Between the two factors
+// nothing changes (hysteresis). A raise undone within `recentWindows` windows marks its ratio as
+// failed: raising to it (or above) again waits twice as long as the last time (up to
+// `longestRaiseWait` windows), so a ratio the machine cannot keep is not retried every two
+// seconds; raises below it wait the usual time, and once a raise to it holds, the mark goes.
+//
+// The ratio stays within the limits given with SetLimits and starts at the highest.
+
+#include <vector>
+
+namespace engine {
+
+class DynamicResolution {
+ public:
+  struct Settings {
+    double budgetSeconds = 1.0 / 60.0;  // the frame time aimed at
+    int windowFrames = 20;
+    double windowSeconds = 0.5;
+    double slowFactor = 1.2;    // lower when the median frame exceeds budget x this (20 ms)
+    double fastFactor = 1.08;   // raise when it stays below budget x this (18 ms)
+    int raiseAfterWindows = 4;  // fast windows in a row before a raise
+    int recentWindows = 4;      // a lowering this soon after a raise doubles the wait
+    int longestRaiseWait = 32;  // windows
+    double raiseFactor = 1.1;   // a raise multiplies the ratio by this
+    // A lowering multiplies the ratio by the square root of budget / median (pixels cost about
+    // in proportion to the ratio squared), kept within these two factors.
+    double smallestLowerFactor = 0.7;
+    double largestLowerFactor = 0.9;
+    // Longer gaps between frames (a hidden tab, a blocking load) say nothing about drawing: not
+    // measured.
+    double longestFrameSeconds = 1.0;
+  };
+
+  // Throws std::invalid_argument naming the first setting that cannot work.
+  explicit DynamicResolution(Settings settings);
+  DynamicResolution() : DynamicResolution(Settings{}) {}
+
+  // Bounds of the ratio, pixels per CSS pixel: 0 < lowest <= highest, else std::invalid_argument.
+  // Different limits than before start afresh at `highest` (the pixel cost has changed: another
+  // screen, a zoom); the same limits again change nothing.
+  void SetLimits(double lowest, double highest);
+
+  // One frame's duration: the real time since the previous frame began, in seconds. Times that
+  // are not positive and finite, or longer than longestFrameSeconds, are not measured. Returns
+  // true when ratio() changed.
+  bool FrameEnded(double seconds);
+
+  double ratio() const { return ratio_; }
+  double lowest() const { return lowest_; }
+  double highest() const { return highest_; }
+  // The median frame of the window that last changed the ratio, seconds (0 before any change).
+  double decidingMedianSeconds() const { return decidingMedian_; }
+
+ private:
+  void StartWindow();
+  bool CloseWindow();
+
+  Settings settings_;
+  double lowest_ = 1.0;
+  double highest_ = 1.0;
+  double ratio_ = 1.0;
+  std::vector<double> frames_;  // the current window's frame times
+  double windowTotal_ = 0.0;
+  int fastWindows_ = 0;          // fast windows in a row
+  double failedRatio_ = 0.0;     // the lowest ratio undone right after a raise (infinity: none)
+  int retryWait_ = 0;            // fast windows needed to raise to failedRatio_ or above
+  int windowsSinceRaise_ = -1;   // windows since the last raise; -1: none recent
+  double decidingMedian_ = 0.0;
+};
+
+}  // namespace engine

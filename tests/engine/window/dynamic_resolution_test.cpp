@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/window/dynamic_resolution.h"
+
+namespace {
+
+using engine::DynamicResolution;
+
+// Simulated play: `seconds` of frames whose duration the machine model gives for the current
+// ratio. Returns how many times the ratio changed.
+struct Play {
+  DynamicResolution& resolution;
+  int changes = 0;
+  double lowestSeen = 1e9, highestSeen = 0.0;
+  double secondsAtOrBelow = 0.0;  // time spent at a ratio <= `watch`
+  double watch = 0.0;
+
+  void For(double seconds, const std::function<double(double ratio)>& frameSeconds) {
+    for (double elapsed = 0.0; elapsed < seconds;) {
+      const double frame = frameSeconds(resolution.ratio());
+      if (resolution.ratio() <= watch) secondsAtOrBelow += frame;
+      if (resolution.FrameEnded(frame)) ++changes;
+      lowestSeen = std::min(lowestSeen, resolution.ratio());
+      highestSeen = std::max(highestSeen, resolution.ratio());
+      elapsed += frame;
+    }
+  }
+};
+
+double Steady(double seconds) { return seconds; }
+
+TEST(DynamicResolution, KeepsTheHighestRatioWhileFramesKeepTheBudget) {
+  DynamicResolution resolution;
+  resolution.SetLimits(0.5, 2.0);
+  EXPECT_EQ(resolution.ratio(), 2.0);
+  Play play{resolution};
+  play.For(60.0, [](double) { return Steady(1.0 / 60.0); });
+  EXPECT_EQ(play.changes, 0);
+  EXPECT_EQ(resolution.ratio(), 2.0);
+}
+
+TEST(DynamicResolution, SlowFramesLowerTheRatioDownToTheFloorAndNoFurther) {
+  DynamicResolution resolution;
+  resolution.SetLimits(0.5, 2.0);
+  Play play{resolution};
+  double previous = resolution.ratio();
+  bool onlyDown = true;
+  play.For(60.0, [&](double ratio) {
+    onlyDown = onlyDown && ratio <= previous;
+    previous = ratio;
+    return Steady(0.05);  // 20 fps whatever the ratio: drawing is not what is slow
+  });
+  EXPECT_TRUE(onlyDown);
+  EXPECT_EQ(resolution.ratio(), 0.5);
+  EXPECT_EQ(play.lowestSeen, 0.5);
+  EXPECT_GE(play.changes, 2);
+}
+
+TEST(DynamicResolution, APhoneDrawingTooManyPixelsComesWithinTheBudget) {
+  // Software WebGL on a phone: 7 fps at 2 pixels per CSS pixel, the cost mostly per pixel.
+  auto phone = [](double ratio) { return 0.002 + 0.034 * ratio * ratio; };
+  DynamicResolution resolution;
+  resolution.SetLimits(0.5, 2.0);
+  Play play{resolution};
+  play.For(30.0, phone);
+  EXPECT_LE(phone(resolution.ratio()), 1.2 / 60.0) << "ratio " << resolution.ratio();
+  EXPECT_GE(resolution.ratio(), 0.5);
+}
+
+TEST(DynamicResolution, FramesBetweenTheThresholdsChangeNothing) {
+  DynamicResolution resolution;
+  resolution.SetLimits(0.5, 2.0);
+  Play play{resolution};
+  play.For(2.0, [](double) { return 0.03; });
+  const double lowered = resolution.ratio();
+  ASSERT_LT(lowered, 2.0);
+  play.changes = 0;
+  play.For(120.0, [](double) { return 0.019; });  // above 18 ms, below 20 ms
+  EXPECT_EQ(play.changes, 0);
+  EXPECT_EQ(resolution.ratio(), lowered);
+}
+
+TEST(DynamicResolution, FastFramesRaiseItBackToTheCeilingAfterAWhile) {
+  DynamicResolution resolution;
+  resolution.SetLimits(0.5, 1.5);
+  Play play{resolution};
+  play.For(30.0, [](double) { return 0.05; });
+  ASSERT_EQ(resolution.ratio(), 0.5);
+  // Not at the first fast frames: a raise needs fast windows in a row.
+  play.For(1.0, [](double) { return 0.010; });
+  EXPECT_EQ(resolution.ratio(), 0.5);
+  play.For(60.0, [](double) { return 0.010; });
+  EXPECT_EQ(resolution.ratio(), 1.5);
+  EXPECT_EQ(play.highestSeen, 1.5);
+}
+
+TEST(DynamicResolution, OneStallAmongFastFramesIsNotASlowWindow) {
+  DynamicResolution resolution;
+  resolution.SetLimits(0.5, 2.0);
+  int frame = 0;
+  Play play{resolution};
+  play.For(30.0, [&](double) { return ++frame % 25 == 0 ? 0.4 : 1.0 / 60.0; });
+  EXPECT_EQ(play.changes, 0);
+  // Gaps longer than a second (a hidden tab) are not frames at all.
+  for (int i = 0; i < 100; ++i) EXPECT_FALSE(resolution.FrameEnded(5.0));
+  for (double bad : {0.0, -0.016, 1.0 / 0.0, 0.0 / 0.0}) EXPECT_FALSE(resolution.FrameEnded(bad));
+  EXPECT_EQ(resolution.ratio(), 2.0);
+}
+
+TEST(DynamicResolution, ARatioTheMachineCannotKeepIsRetriedLessAndLessOften) {
+  // Above 0.9 pixels per CSS pixel this machine misses the budget, at or below it keeps it: every
+  // raise past 0.9 is undone at once.
+  auto machine = [](double ratio) { return ratio > 0.9 ? 0.025 : 0.015; };
+  DynamicResolution resolution;
+  resolution.SetLimits(0.5, 1.0);
+  std::vector<double> retries;  // when the ratio went past 0.9, seconds
+  double now = 0.0, secondsWithinBudget = 0.0;
+  while (now < 180.0) {
+    const double frame = machine(resolution.ratio());
+    now += frame;
+    if (now > 60.0 && frame < 0.02) secondsWithinBudget += frame;
+    const double before = resolution.ratio();
+    if (resolution.FrameEnded(frame) && before <= 0.9 && resolution.ratio() > 0.9) retries.push_back(now);
+    EXPECT_GE(resolution.ratio(), 0.5);
+    EXPECT_LE(resolution.ratio(), 1.0);
+  }
+  ASSERT_GE(retries.size(), 4u);
+  EXPECT_LT(retries[1] - retries[0], 10.0) << "the first retry comes soon";
+  for (std::size_t i = 3; i < retries.size(); ++i)
+    EXPECT_GE(retries[i] - retries[i - 1], 15.0) << "retry " << i << " at " << retries[i] << " s";
+  // Undamped it would spend a fifth of the time over budget (a raise every four half-second
+  // windows, undone by the next).
+  EXPECT_GE(secondsWithinBudget, 0.95 * 120.0);
+}
+
+TEST(DynamicResolution, NewLimitsStartAfreshAtTheHighest) {
+  DynamicResolution resolution;
+  resolution.SetLimits(0.5, 2.0);
+  Play play{resolution};
+  play.For(10.0, [](double) { return 0.05; });
+  ASSERT_LT(resolution.ratio(), 2.0);
+  const double lowered = resolution.ratio();
+  resolution.SetLimits(0.5, 2.0);  // the same limits: nothing changes
+  EXPECT_EQ(resolution.ratio(), lowered);
+  resolution.SetLimits(0.5, 1.0);  // another screen
+  EXPECT_EQ(resolution.ratio(), 1.0);
+  resolution.SetLimits(0.25, 0.25);
+  EXPECT_EQ(resolution.ratio(), 0.25);
+}
+
+TEST(DynamicResolution, RefusesLimitsAndSettingsThatCannotWork) {
+  DynamicResolution resolution;
+  EXPECT_THROW(resolution.SetLimits(1.0, 0.5), std::invalid_argument);
+  EXPECT_THROW(resolution.SetLimits(0.0, 1.0), std::invalid_argument);
+  EXPECT_THROW(resolution.SetLimits(0.5, 1.0 / 0.0), std::invalid_argument);
+  try {
+    resolution.SetLimits(2.0, 1.0);
+    FAIL() << "no error";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_NE(std::string(error.what()).find("lowest <= highest"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(resolution.ratio(), 1.0);
+
+  DynamicResolution::Settings settings;
+  settings.fastFactor = settings.slowFactor;
+  try {
+    DynamicResolution refused(settings);
+    FAIL() << "no error";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_NE(std::string(error.what()).find("fastFactor"), std::string::npos) << error.what();
+  }
+  settings = {};
+  settings.raiseFactor = 1.0;
+  EXPECT_THROW(DynamicResolution{settings}, std::invalid_argument);
+  settings = {};
+  settings.budgetSeconds = 0.0;
+  EXPECT_THROW(DynamicResolution{settings}, std::invalid_argument);
+}
+
+}  // namespace

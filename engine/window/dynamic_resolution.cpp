@@ -28,6 +28,7 @@ DynamicResolution::DynamicResolution(Settings settings) : settings_(settings) {
   Require(s.smallestLowerFactor > 0.0 && s.smallestLowerFactor <= s.largestLowerFactor && s.largestLowerFactor < 1.0,
           "the lower factors must satisfy 0 < smallestLowerFactor <= largestLowerFactor < 1");
   Require(s.longestFrameSeconds > 0.0, "longestFrameSeconds must be positive");
+  Require(s.smallestUsefulSaving > 0.0 && s.smallestUsefulSaving < 1.0, "smallestUsefulSaving must lie between 0 and 1");
   failedRatio_ = kNoFailure;
   retryWait_ = s.raiseAfterWindows;
 }
@@ -44,6 +45,8 @@ void DynamicResolution::SetLimits(double lowest, double highest) {
   failedRatio_ = kNoFailure;
   retryWait_ = settings_.raiseAfterWindows;
   windowsSinceRaise_ = -1;
+  lastLowerFrom_ = lastLowerMedian_ = 0.0;
+  floor_ = lowest;
   StartWindow();
 }
 
@@ -77,9 +80,24 @@ bool DynamicResolution::CloseWindow() {
   const double before = ratio_;
   if (median > settings_.budgetSeconds * settings_.slowFactor) {
     fastWindows_ = 0;
+    const bool judged = lastLowerMedian_ > 0.0 && ratio_ == lastLowerTo_;
+    const double shrink = judged ? lastLowerTo_ / lastLowerFrom_ : 1.0;
+    if (judged && 1.0 - median / lastLowerMedian_ < settings_.smallestUsefulSaving * (1.0 - shrink * shrink)) {
+      // The last lowering made frames no faster: draw finely again, and no coarser from now on.
+      ratio_ = floor_ = lastLowerFrom_;
+      lastLowerFrom_ = lastLowerMedian_ = 0.0;
+      windowsSinceRaise_ = -1;
+      decidingMedian_ = median;
+      return ratio_ != before;
+    }
     const double factor = std::clamp(std::sqrt(settings_.budgetSeconds / median), settings_.smallestLowerFactor,
                                      settings_.largestLowerFactor);
-    ratio_ = std::max(lowest_, ratio_ * factor);
+    ratio_ = std::max(floor_, ratio_ * factor);
+    if (ratio_ != before) {
+      lastLowerFrom_ = before;
+      lastLowerTo_ = ratio_;
+      lastLowerMedian_ = median;
+    }
     if (ratio_ != before && windowsSinceRaise_ >= 0) {
       // The raise was too much for this machine: that ratio is tried again only after a longer wait.
       failedRatio_ = std::min(failedRatio_, before);
@@ -87,6 +105,9 @@ bool DynamicResolution::CloseWindow() {
       windowsSinceRaise_ = -1;
     }
   } else if (median < settings_.budgetSeconds * settings_.fastFactor) {
+    // Fast again: whatever made frames slow has changed, so lowering may help another time.
+    floor_ = lowest_;
+    lastLowerFrom_ = lastLowerMedian_ = 0.0;
     const double raised = std::min(highest_, ratio_ * settings_.raiseFactor);
     // Within a step of a failed ratio counts as a retry of it (ratios rarely repeat exactly).
     const bool retry = raised * settings_.raiseFactor > failedRatio_;
@@ -98,6 +119,7 @@ bool DynamicResolution::CloseWindow() {
     }
   } else {
     fastWindows_ = 0;
+    lastLowerFrom_ = lastLowerMedian_ = 0.0;  // within the budget's band: the lowering did its part
   }
   if (ratio_ == before) return false;
   decidingMedian_ = median;

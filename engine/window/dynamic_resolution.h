@@ -13,6 +13,11 @@
 // `longestRaiseWait` windows), so a ratio the machine cannot keep is not retried every two
 // seconds; raises below it wait the usual time, and once a raise to it holds, the mark goes.
 //
+// A lowering that buys next to nothing (the next slow window saves less than
+// `smallestUsefulSaving` of what a frame whose cost is all pixels would have saved: the time goes
+// elsewhere, as in software WebGL's fixed costs) is undone, and the ratio goes no lower until a fast window shows that things have changed: a
+// blurred picture that is no faster helps no one.
+//
 // The ratio stays within the limits given with SetLimits and starts at the highest.
 
 #include <vector>
@@ -35,6 +40,9 @@ class DynamicResolution {
     // in proportion to the ratio squared), kept within these two factors.
     double smallestLowerFactor = 0.7;
     double largestLowerFactor = 0.9;
+    // A lowering whose next slow window saves less than this share of the time a frame that costs
+    // only pixels would save bought nothing, and is undone.
+    double smallestUsefulSaving = 0.35;
     // Longer gaps between frames (a hidden tab, a blocking load) say nothing about drawing: not
     // measured.
     double longestFrameSeconds = 1.0;
@@ -75,6 +83,10 @@ class DynamicResolution {
   int retryWait_ = 0;            // fast windows needed to raise to failedRatio_ or above
   int windowsSinceRaise_ = -1;   // windows since the last raise; -1: none recent
   double decidingMedian_ = 0.0;
+  double lastLowerFrom_ = 0.0;    // the ratio before the last lowering (0: none to judge)
+  double lastLowerTo_ = 0.0;      // and after it
+  double lastLowerMedian_ = 0.0;  // the median that asked for it
+  double floor_ = 1.0;            // lowest ratio worth drawing at, as far as is known
 };
 
 }  // namespace engine

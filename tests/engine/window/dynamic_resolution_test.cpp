@@ -45,6 +45,8 @@ TEST(DynamicResolution, KeepsTheHighestRatioWhileFramesKeepTheBudget) {
 }
 
 TEST(DynamicResolution, SlowFramesLowerTheRatioDownToTheFloorAndNoFurther) {
+  // Pixels cost so much that even the floor misses the budget; every lowering still helps.
+  auto machine = [](double ratio) { return 0.02 + 0.03 * ratio * ratio; };
   DynamicResolution resolution;
   resolution.SetLimits(0.5, 2.0);
   Play play{resolution};
@@ -53,12 +55,29 @@ TEST(DynamicResolution, SlowFramesLowerTheRatioDownToTheFloorAndNoFurther) {
   play.For(60.0, [&](double ratio) {
     onlyDown = onlyDown && ratio <= previous;
     previous = ratio;
-    return Steady(0.05);  // 20 fps whatever the ratio: drawing is not what is slow
+    return machine(ratio);
   });
   EXPECT_TRUE(onlyDown);
   EXPECT_EQ(resolution.ratio(), 0.5);
   EXPECT_EQ(play.lowestSeen, 0.5);
   EXPECT_GE(play.changes, 2);
+}
+
+// Software WebGL on a desktop: 20 frames a second whatever the ratio. A coarser picture would be
+// no faster, so after one try it draws finely again and stays so.
+TEST(DynamicResolution, ALoweringThatBuysNothingIsUndoneAndNotTriedAgain) {
+  DynamicResolution resolution;
+  resolution.SetLimits(0.5, 2.0);
+  Play play{resolution};
+  play.For(60.0, [](double) { return Steady(0.05); });
+  EXPECT_EQ(resolution.ratio(), 2.0);
+  EXPECT_LT(play.lowestSeen, 2.0) << "it tried";
+  EXPECT_EQ(play.changes, 2) << "one try and its undoing";
+
+  // Once frames are fast again, a later slowness that pixels do cause is met by lowering.
+  play.For(10.0, [](double) { return Steady(1.0 / 60.0); });
+  play.For(30.0, [](double ratio) { return 0.002 + 0.034 * ratio * ratio; });
+  EXPECT_LT(resolution.ratio(), 1.0);
 }
 
 TEST(DynamicResolution, APhoneDrawingTooManyPixelsComesWithinTheBudget) {
@@ -76,7 +95,7 @@ TEST(DynamicResolution, FramesBetweenTheThresholdsChangeNothing) {
   DynamicResolution resolution;
   resolution.SetLimits(0.5, 2.0);
   Play play{resolution};
-  play.For(2.0, [](double) { return 0.03; });
+  play.For(2.0, [](double ratio) { return 0.0075 * ratio * ratio; });  // 30 ms at 2 pixels per CSS pixel
   const double lowered = resolution.ratio();
   ASSERT_LT(lowered, 2.0);
   play.changes = 0;
@@ -89,7 +108,7 @@ TEST(DynamicResolution, FastFramesRaiseItBackToTheCeilingAfterAWhile) {
   DynamicResolution resolution;
   resolution.SetLimits(0.5, 1.5);
   Play play{resolution};
-  play.For(30.0, [](double) { return 0.05; });
+  play.For(30.0, [](double ratio) { return 0.2 * ratio * ratio; });  // 50 ms even at the floor
   ASSERT_EQ(resolution.ratio(), 0.5);
   // Not at the first fast frames: a raise needs fast windows in a row.
   play.For(1.0, [](double) { return 0.010; });
@@ -142,7 +161,7 @@ TEST(DynamicResolution, NewLimitsStartAfreshAtTheHighest) {
   DynamicResolution resolution;
   resolution.SetLimits(0.5, 2.0);
   Play play{resolution};
-  play.For(10.0, [](double) { return 0.05; });
+  play.For(10.0, [](double ratio) { return 0.0125 * ratio * ratio; });
   ASSERT_LT(resolution.ratio(), 2.0);
   const double lowered = resolution.ratio();
   resolution.SetLimits(0.5, 2.0);  // the same limits: nothing changes

@@ -101,6 +101,17 @@ void SdlInputProvider::Poll(InputFrame& frame, const Time& time) {
   pending_.clear();
   std::swap(pending_, queue_->events);
   movedPixels_ = 0.0f;
+  // A resized drawable (a window resized, a browser's resolution changed) moves no finger: what is
+  // remembered of the fingers is carried over to the new size before new events are read in it.
+  const glm::ivec2 drawable = window_.drawableSize();
+  if (drawable != lastDrawableSize_ && lastDrawableSize_.x > 0 && lastDrawableSize_.y > 0 && drawable.x > 0 && drawable.y > 0) {
+    const glm::vec2 scale = glm::vec2(drawable) / glm::vec2(lastDrawableSize_);
+    for (Pointer& pointer : pointers_) {
+      pointer.position *= scale;
+      pointer.reportedPosition *= scale;
+    }
+  }
+  lastDrawableSize_ = drawable;
   for (const SDL_Event& event : pending_) Handle(event);
 
   for (Pointer& pointer : pointers_) {

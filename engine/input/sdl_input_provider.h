@@ -11,6 +11,8 @@
 //   touch that is down (Canceled).
 // - Positions are pixels of the window's drawable, origin at the bottom-left, y up: the render
 //   system's screen coordinates.
+// - When the drawable changes size, fingers that are down keep their place on the window (their
+//   remembered positions are scaled): a resize is no movement.
 // - "Mouse X" is the horizontal movement of the mouse, or of the first touch on a touch screen, in
 //   this frame, in pixels of a 1080-pixel-wide screen: a drag across the whole width of the window
 //   is 1080 whatever the window's size, as on a 1080-pixel-wide phone.
@@ -64,6 +66,7 @@ class SdlInputProvider : public InputProvider {
   std::vector<SDL_Event> pending_;  // swapped with the queue each frame
   std::vector<Pointer> pointers_;   // in the order they went down
   float movedPixels_ = 0.0f;        // horizontal movement this frame, drawable pixels
+  glm::ivec2 lastDrawableSize_{0};  // the drawable's size at the last poll
 };
 
 }  // namespace engine

@@ -83,6 +83,20 @@ TEST_F(SdlInput, TheMouseMakesOneTouchWithABottomLeftOriginAndAPhoneScaledAxis) 
   EXPECT_TRUE(Step().touches.empty());
 }
 
+TEST_F(SdlInput, AResizeUnderAHeldFingerIsNoMovement) {
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 900);
+  Step();
+  const glm::ivec2 before = window.drawableSize();
+  SDL_SetWindowSize(window.sdlWindow(), before.x / 2, before.y / 2);
+  window.PumpEvents();
+  ASSERT_EQ(window.drawableSize(), before / 2) << "the offscreen window did not resize";
+  const engine::InputFrame& held = Step();
+  ASSERT_EQ(held.touches.size(), 1u);
+  EXPECT_EQ(held.touches[0].phase, TouchPhase::Stationary);
+  EXPECT_EQ(held.touches[0].position, glm::vec2(50, 30)) << "the same place on the smaller window";
+  EXPECT_EQ(held.mouseX, 0.0f);
+}
+
 TEST_F(SdlInput, TouchScreenFingersAreTouchesAndNeitherCopyOfADragCountsTwice) {
   // A finger, and the mouse events SDL makes from it: one touch.
   Finger(SDL_FINGERDOWN, 7, 42, 0.5f, 0.25f);

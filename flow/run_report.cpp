@@ -145,9 +145,7 @@ void RunReport::OnLevelOver(bool won) {
       {"balls_sorted", nullptr},
       {"replay", nullptr},
   };
-  const game::GameOptions& options = game::Options();
-  if (!options.recordPath.empty()) line["replay"] = options.recordPath;
-  if (!options.replayPath.empty()) line["replay"] = options.replayPath;
+  if (!game::ReplayFileOfRun().empty()) line["replay"] = game::ReplayFileOfRun();
   if (const auto* balls = world().FindObjectOfType<BallSortTally>()) {
     line["balls_total"] = balls->ballsTotal();
     line["balls_sorted"] = balls->ballsSorted();

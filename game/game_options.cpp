@@ -85,6 +85,10 @@ std::string ProgramUsage() { return ProgramCommandLine().line.Help(); }
 
 const GameOptions& Options() { return Current(); }
 
+const std::string& ReplayFileOfRun() {
+  return Current().replayPath.empty() ? Current().recordPath : Current().replayPath;
+}
+
 GameOptions SetOptions(GameOptions options) {
   GameOptions previous = std::move(Current());
   Current() = std::move(options);

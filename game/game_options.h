@@ -44,6 +44,8 @@ std::string ProgramUsage();
 
 // The game's options of this run.
 const GameOptions& Options();
+// The replay this run records or plays (empty: none), which its report lines name.
+const std::string& ReplayFileOfRun();
 // Replaces them (the program at start; tests around a run) and returns the previous ones.
 GameOptions SetOptions(GameOptions options);
 

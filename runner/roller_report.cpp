@@ -74,9 +74,7 @@ std::string RollerReport::Line() const {
       {"balls_sorted", nullptr},
       {"replay", nullptr},
   };
-  const game::GameOptions& options = game::Options();
-  if (!options.recordPath.empty()) line["replay"] = options.recordPath;
-  if (!options.replayPath.empty()) line["replay"] = options.replayPath;
+  if (!game::ReplayFileOfRun().empty()) line["replay"] = game::ReplayFileOfRun();
   return line.dump();
 }
 

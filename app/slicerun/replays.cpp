@@ -50,7 +50,6 @@ void StartRecordingOrReplay(engine::Application& application, const game::GameOp
   if (!application.platform()) render.SetHeadlessScreenSize(replay->start.screen);
   input.SetProvider(std::make_unique<engine::ReplayInputProvider>(
       std::move(*replay), [&render] { return glm::vec2(render.screenSize()); }, [&application] { application.Quit(0); }));
-  input.LockProvider();
 }
 
 }  // namespace slicerun

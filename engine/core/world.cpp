@@ -441,10 +441,9 @@ void World::RunRoutinesAndInvokes() {
       continue;
     }
     if (time_.frameCount < record.wakeFrame) continue;
-    const bool timed = record.wait.kind == WaitKind::ScaledSeconds || record.wait.kind == WaitKind::RealSeconds;
+    const auto timed = [&] { return record.wait.kind == WaitKind::ScaledSeconds || record.wait.kind == WaitKind::RealSeconds; };
     const auto clock = [&] { return record.wait.kind == WaitKind::RealSeconds ? time_.unscaledTime : time_.time; };
-    if (timed && clock() + kTimeTolerance < record.wakeTime) continue;
-    if (!timed) {
+    if (!timed()) {
       ResumeRoutine(record);
       continue;
     }
@@ -453,11 +452,12 @@ void World::RunRoutinesAndInvokes() {
     // repeats every 0.01 s runs about six times a step, and intervals that are no multiple of the
     // step keep their rate on average.
     const double stepStart = clock() - (record.wait.kind == WaitKind::RealSeconds ? time_.unscaledDeltaTime : time_.deltaTime);
-    ResumeRoutine(record, std::max(record.wakeTime, stepStart));
-    for (int catchUp = 0; catchUp < kMaxRoutineResumesPerStep && record.coroutine && record.owner; ++catchUp) {
-      const bool stillTimed = record.wait.kind == WaitKind::ScaledSeconds || record.wait.kind == WaitKind::RealSeconds;
-      if (!stillTimed || clock() + kTimeTolerance < record.wakeTime) break;
-      ResumeRoutine(record, record.wakeTime);
+    double waitStart = std::max(record.wakeTime, stepStart);
+    for (int resumes = 0; resumes < kMaxRoutineResumesPerStep && record.coroutine && record.owner && timed() &&
+                          clock() + kTimeTolerance >= record.wakeTime;
+         ++resumes) {
+      ResumeRoutine(record, waitStart);
+      waitStart = record.wakeTime;
     }
   }
   std::erase_if(routines_, [](const std::unique_ptr<RoutineRecord>& record) { return !record->coroutine; });

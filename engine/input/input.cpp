@@ -10,9 +10,7 @@ namespace engine {
 InputSystem::InputSystem(World& world) : world_(world) {}
 InputSystem::~InputSystem() = default;
 
-void InputSystem::SetProvider(std::unique_ptr<InputProvider> provider) {
-  if (!providerLocked_) provider_ = std::move(provider);
-}
+void InputSystem::SetProvider(std::unique_ptr<InputProvider> provider) { provider_ = std::move(provider); }
 
 void InputSystem::SetRecorder(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
 

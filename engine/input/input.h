@@ -54,8 +54,6 @@ class InputSystem : public WorldSystem {
   // (--record). A provider set later is recorded as well.
   void SetRecorder(std::unique_ptr<InputRecorder> recorder);
   InputRecorder* recorder() const { return recorder_.get(); }
-  // Once set, SetProvider keeps the provider it has: a replay is not replaced by a bot's script.
-  void LockProvider() { providerLocked_ = true; }
 
   int touchCount() const { return static_cast<int>(frame_.touches.size()); }
   // Throws std::out_of_range when there is no touch `index` this frame.
@@ -77,7 +75,6 @@ class InputSystem : public WorldSystem {
   World& world_;
   std::unique_ptr<InputProvider> provider_;
   std::unique_ptr<InputRecorder> recorder_;
-  bool providerLocked_ = false;
   InputFrame frame_;
   std::vector<FrameFilter> filters_;
 };

@@ -44,6 +44,15 @@ struct UiNode {
   float canvasScale = 1.0f;  // own reference pixels to canvas pixels
 };
 
+// Screen pixels at each edge that the platform keeps for itself (a notch, rounded corners, a
+// home bar): what a canvas's safe area leaves out.
+struct SafeInsets {
+  float left = 0.0f;
+  float right = 0.0f;
+  float top = 0.0f;
+  float bottom = 0.0f;
+};
+
 class UISystem : public WorldSystem {
  public:
   explicit UISystem(World& world);
@@ -51,6 +60,14 @@ class UISystem : public WorldSystem {
   // The screen in pixels (the render system's screen size) and how the canvas maps onto it.
   glm::vec2 screenSize() const;
   CanvasScaling scaling() const { return CanvasScaling::For(screenSize()); }
+
+  // The safe area's insets in screen pixels (0 everywhere until the platform reports them), and
+  // the safe area in canvas space.
+  void SetSafeInsets(const SafeInsets& insets) { safeInsets_ = insets; }
+  const SafeInsets& safeInsets() const { return safeInsets_; }
+  UiRect SafeCanvasRect() const;
+  // The whole screen in canvas space.
+  UiRect ScreenCanvasRect() const { return UiRect{glm::vec2(0.0f), scaling().size}; }
 
   // Lays out every enabled canvas.
   void Layout();
@@ -104,6 +121,7 @@ class UISystem : public WorldSystem {
   std::vector<Handle<Selectable>> taps_;  // reused every frame
   Handle<InputField> focused_;
   std::string textBeforeEdit_;
+  SafeInsets safeInsets_;
 };
 
 // The current world's UI.

@@ -177,6 +177,7 @@ void BuildManager::OnLevelLoaded() {
   upCount = 0;
   piecesBuilt = 0;
   piecesLost = 0;
+  failureCause = FailureCause::None;
 }
 
 void BuildManager::KeepUntilLevelEnd(engine::GameObject& effect) {
@@ -242,12 +243,13 @@ void BuildManager::ModelDestroy() {
   if (am) am->PlayRightSound();
   if (characterLogic) characterLogic->SlowDown();
   if (upCount == 0) {
-    GameFailed();
+    GameFailed(FailureCause::NoPiecesLeft);
     if (characterLogic) characterLogic->moving = false;
   }
 }
 
-void BuildManager::GameFailed() {
+void BuildManager::GameFailed(FailureCause cause) {
+  failureCause = cause;
   RaiseModel(-initialBottomOffest);
   firstLiftDone = false;
   if (gm) gm->GameFailed("WRONG SIDE");

@@ -44,6 +44,9 @@ namespace building {
 
 class ScoreManager;
 
+// Why the builder failed the level (all with the remark "WRONG SIDE"), for the failure screen.
+enum class FailureCause { None, NoPiecesLeft, Wall, Fell };
+
 class BuildManager : public engine::Component {
  public:
   // Model building.
@@ -82,6 +85,7 @@ class BuildManager : public engine::Component {
   // Tallies of the current level (run reports): pieces added to and taken from the model.
   int piecesBuilt = 0;
   int piecesLost = 0;
+  FailureCause failureCause = FailureCause::None;  // of the latest failure this level
 
   // The second leg and the finale.
   float stackUpHeight = 0.5f;
@@ -115,7 +119,9 @@ class BuildManager : public engine::Component {
   void DestroyOnce();
   engine::Routine Build();    // "Build": one BuildOnce every waitTime until stopped by name
   engine::Routine Destroy();  // "Destroy": one DestroyOnce every waitTime while the model has pieces
-  void GameFailed();  // lowers the model and fails the level with "WRONG SIDE"
+  // Lowers the model and fails the level with "WRONG SIDE"; `cause` says why, for the screen.
+  void GameFailed(FailureCause cause);
+  void GameFailed() { GameFailed(FailureCause::None); }
   void SetDistanceSlider(float percent);  // the progress bar's fill amount
   void ShowScoreCollectionAnim(const engine::GameObject* textTemplate, const std::string& textValue, float animHeight,
                                float time, float scale);

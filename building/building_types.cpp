@@ -68,7 +68,7 @@ void RegisterBuildingTypes(engine::TypeRegistry& registry) {
       .Field("characterLogic", &BuildManager::characterLogic)
       .Method("BuildOnce", &BuildManager::BuildOnce)
       .Method("DestroyOnce", &BuildManager::DestroyOnce)
-      .Method("GameFailed", &BuildManager::GameFailed)
+      .Method("GameFailed", static_cast<void (BuildManager::*)()>(&BuildManager::GameFailed))
       .Method("OnLevelLoaded", &BuildManager::OnLevelLoaded)
       .Method("OnEditValueChanged", &BuildManager::OnEditValueChanged)
       .Method("EatRemaining", &BuildManager::EatRemaining)

@@ -3,13 +3,16 @@
 #include "building/build_manager.h"
 #include "flow/auto_player.h"
 #include "flow/developer_menu.h"
+#include "flow/developer_only.h"
 #include "flow/game_manager.h"
+#include "flow/level_end_screen.h"
 #include "flow/level_loop_script.h"
 #include "flow/level_setter.h"
 #include "flow/load_game.h"
 #include "flow/load_main_scene.h"
 #include "flow/mode_switch.h"
 #include "flow/moment_screenshots.h"
+#include "flow/pause_menu.h"
 #include "flow/run_report.h"
 #include "runner/character_logic.h"
 #include "runner/clipping_plane.h"
@@ -62,6 +65,22 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
       .Method("SetCharacter", &LevelSetter::SetCharacter);
   registry.Register<LoadGame>("LoadGame");
   registry.Register<LoadMainScene>("LoadMainScene").Method("LoadPlayScene", &LoadMainScene::LoadPlayScene);
+  registry.Register<DeveloperOnly>("DeveloperOnly");
+  registry.Register<PauseMenu>("PauseMenu")
+      .Field("panel", &PauseMenu::panel)
+      .Field("soundButton", &PauseMenu::soundButton)
+      .Field("vibrationButton", &PauseMenu::vibrationButton)
+      .Method("Pause", &PauseMenu::Pause)
+      .Method("Resume", &PauseMenu::Resume)
+      .Method("TogglePause", &PauseMenu::TogglePause)
+      .Method("ToggleSound", &PauseMenu::ToggleSound)
+      .Method("ToggleVibration", &PauseMenu::ToggleVibration);
+  registry.Register<LevelEndScreen>("LevelEndScreen")
+      .Field("gameManager", &LevelEndScreen::gameManager)
+      .Field("builder", &LevelEndScreen::builder)
+      .Field("reasonText", &LevelEndScreen::reasonText)
+      .Field("winPanel", &LevelEndScreen::winPanel)
+      .Field("failPanel", &LevelEndScreen::failPanel);
   registry.Register<DeveloperMenu>("DeveloperMenu")
       .Field("panel", &DeveloperMenu::panel)
       .Field("gameManager", &DeveloperMenu::gameManager)

@@ -23,6 +23,7 @@ struct ProgramCommandLine {
 
   ProgramCommandLine() {
     line.AddSwitch("--autoplay", "let a bot play", game.autoplay);
+    line.AddSwitch("--dev", "show the developer controls (tuning panels, DEV menu, frame counter)", game.dev);
     line.AddCount("--levels", "stop after N finished levels", game.levels);
     line.AddChoice("--mode", "runner (default), ballsort or roller", kModeNames, mode);
     line.AddPath("--report", "FILE", "write one JSON line per finished level to FILE", game.reportPath);

@@ -21,6 +21,7 @@ const char* GameModeName(GameMode mode);
 
 struct GameOptions {
   bool autoplay = false;        // a bot plays
+  bool dev = false;             // developer controls: tuning panels, DEV menu, frame counter
   std::optional<int> levels;    // stop after this many finished levels (1 or more)
   GameMode mode = GameMode::Runner;
   std::string reportPath;       // empty: no report

@@ -24,7 +24,9 @@ void RegisterUiTypes(TypeRegistry& registry) {
       .Field("color", &Text::color)
       .Field("alignment", &Text::alignment)
       .Field("bold", &Text::bold)
-      .Field("shadow", &Text::shadow);
+      .Field("shadow", &Text::shadow)
+      .Field("outline", &Text::outline);
+  registry.Register<ExclusivePanel>("ExclusivePanel");
   registry.Register<Image>("Image")
       .Field("color", &Image::color)
       .Field("fillAmount", &Image::fillAmount)

@@ -98,6 +98,9 @@ class UISystem : public WorldSystem {
   void Register(WorldText& text);
   void Unregister(WorldText& text);
   const std::vector<WorldText*>& worldTexts() const { return worldTexts_; }
+  // Whether world texts are drawn at all: an end-of-level panel turns them off so that nothing
+  // written in the world shows through or around it.
+  bool worldTextsShown = true;
 
  private:
   struct Claim {

@@ -21,6 +21,8 @@
 #include "flow/game_manager.h"
 #include "flow/level_setter.h"
 #include "presentation/audio_manager.h"
+#include "presentation/loss_feedback.h"
+#include "presentation/rising_text.h"
 #include "runner/character_logic.h"
 #include "runner/clipping_plane.h"
 #include "tuning/tweak.h"
@@ -62,6 +64,7 @@ void BuildManager::Awake() {
   levelSetter = world().FindObjectOfType<flow::LevelSetter>();
   if (!gm) throw std::runtime_error("BuildManager on '" + gameObject().name() + "': no GameManager in the scene");
   if (!levelSetter) throw std::runtime_error("BuildManager on '" + gameObject().name() + "': no LevelSetter in the scene");
+  if (!lossFeedback) lossFeedback = GetComponent<presentation::LossFeedback>();
 }
 
 void BuildManager::OnEnable() {
@@ -138,6 +141,7 @@ void BuildManager::OnLevelLoaded() {
   SetShown(makeText, false);
   secondLegStackStarted = false;
   if (secondLeg) world().Destroy(secondLeg.get());
+  if (lossFeedback) lossFeedback->Stop();
 
   engine::GameObject* taggedPole = world().FindWithTag("Pole");
   if (!taggedPole) throw std::runtime_error("BuildManager: no active object tagged \"Pole\" in the scene");
@@ -216,18 +220,45 @@ void BuildManager::ModelStack() {
   if (am) am->PlayLeftSound();
   if (showEffects) GoUpEffect(true);
   if (sm) sm->IncrmentScore(1);
-  if (showEffects && scoreCollectionTextTemplate)
-    ShowScoreCollectionAnim(scoreCollectionTextTemplate.get(), std::to_string(axisSkipScore).insert(0, 1, '+'), 0.0f, 0.6f,
-                            1.0f);
+  if (showEffects) ShowChange(axisSkipScore);
   if (upCount >= count) buildCompleted = true;
 }
 
 void BuildManager::DestroyOnce() {
+  const int before = upCount + secondLegStackedUpCount;
   if (buildCompleted && secondLegStackStarted) {
     SecondLegStackDown();
+  } else {
+    ModelDestroy();
+  }
+  const int lost = before - (upCount + secondLegStackedUpCount);
+  if (lost <= 0) return;
+  if (showEffects) ShowChange(-lost);
+  if (lossFeedback && target) lossFeedback->Play(*target);
+}
+
+void BuildManager::ShowChange(int pieces) {
+  if (pieces == 0 || !scoreCollectionTextTemplate) return;
+  const bool gain = pieces > 0;
+  engine::Handle<presentation::RisingText>& latest = gain ? gainText_ : lossText_;
+  if (latest && latest->Young()) {
+    latest->Add(gain ? pieces : -pieces);
     return;
   }
-  ModelDestroy();
+  const engine::Handle<engine::RectTransform>& from = gain ? fromRect : lossFromRect;
+  if (!from) return;
+  engine::Transform* canvas = gameManagerCanvas ? &gameManagerCanvas->transform() : nullptr;
+  engine::GameObject* floating = world().Instantiate(*scoreCollectionTextTemplate, canvas);
+  floating->SetTag("TextObject");
+  KeepUntilLevelEnd(*floating);
+  floating->transform().SetPosition(from->transform().position());
+  auto* rising = floating->AddComponent<presentation::RisingText>();
+  rising->sign = gain ? '+' : '-';
+  if (toRect && fromRect) rising->rise = toRect->transform().position().y - fromRect->transform().position().y;
+  if (engine::Text* text = floating->GetComponentInChildren<engine::Text>(); text && !gain)
+    text->color = engine::Color(1.0f, 0.32f, 0.28f, 1.0f);
+  rising->Add(gain ? pieces : -pieces);
+  latest = rising;
 }
 
 void BuildManager::ModelDestroy() {

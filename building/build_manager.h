@@ -35,6 +35,8 @@ class LevelSetter;
 }  // namespace flow
 namespace presentation {
 class AudioManager;
+class LossFeedback;
+class RisingText;
 }
 namespace runner {
 class CharacterLogic;
@@ -61,8 +63,9 @@ class BuildManager : public engine::Component {
   engine::ObjectRef goUpTemplate;
   engine::ObjectRef scoreCollectionTextTemplate;
   engine::ObjectRef gameManagerCanvas;
-  engine::Handle<engine::RectTransform> fromRect;
-  engine::Handle<engine::RectTransform> toRect;
+  engine::Handle<engine::RectTransform> fromRect;      // where gain texts start ("+1")
+  engine::Handle<engine::RectTransform> toRect;        // how high they rise
+  engine::Handle<engine::RectTransform> lossFromRect;  // where loss texts start ("-1"); none: no loss text
   engine::Handle<engine::Image> greenImage;  // progress bar: fill = upCount / count
   engine::Handle<engine::Text> aboutText;
   engine::Handle<engine::Text> makeText;
@@ -106,6 +109,7 @@ class BuildManager : public engine::Component {
   engine::Handle<presentation::AudioManager> am;
   engine::Handle<ScoreManager> sm;
   engine::Handle<runner::CharacterLogic> characterLogic;
+  engine::Handle<presentation::LossFeedback> lossFeedback;  // on this object; flashes and shakes the model
 
   void Awake() override;
   void OnEnable() override;
@@ -115,8 +119,12 @@ class BuildManager : public engine::Component {
   // One piece: onto the model until it is complete, then onto the second leg.
   void BuildOnce();
   // One piece off: from the second leg while one is stacked, else from the model. An empty model
-  // has nothing to lose: the call then changes nothing (no sinking, no failure).
+  // has nothing to lose: the call then changes nothing (no sinking, no failure). A piece lost
+  // shows "-1" (merged with the losses just before it), flashes the model red and shakes it.
   void DestroyOnce();
+  // The HUD's count of a change: "+N" (pieces > 0) or "-N" rising beside the score. A change while
+  // the last text of its sign is young adds to it instead of starting another.
+  void ShowChange(int pieces);
   engine::Routine Build();    // "Build": one BuildOnce every waitTime until stopped by name
   engine::Routine Destroy();  // "Destroy": one DestroyOnce every waitTime while the model has pieces
   // Lowers the model and fails the level with "WRONG SIDE"; `cause` says why, for the screen.
@@ -155,6 +163,8 @@ class BuildManager : public engine::Component {
   // Go-up markers and collection texts still running: a level start cancels every tween without
   // its completion, so these are removed by the level setup instead.
   std::vector<engine::ObjectRef> runningEffects_;
+  engine::Handle<presentation::RisingText> gainText_;
+  engine::Handle<presentation::RisingText> lossText_;
 };
 
 }  // namespace building

@@ -1,6 +1,7 @@
 #include "building/building_types.h"
 
 #include "building/build_manager.h"
+#include "presentation/loss_feedback.h"
 #include "building/score_manager.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/shader.h"
@@ -30,6 +31,8 @@ void RegisterBuildingTypes(engine::TypeRegistry& registry) {
       .Field("gameManagerCanvas", &BuildManager::gameManagerCanvas)
       .Field("fromRect", &BuildManager::fromRect)
       .Field("toRect", &BuildManager::toRect)
+      .Field("lossFromRect", &BuildManager::lossFromRect)
+      .Field("lossFeedback", &BuildManager::lossFeedback)
       .Field("greenImage", &BuildManager::greenImage)
       .Field("aboutText", &BuildManager::aboutText)
       .Field("makeText", &BuildManager::makeText)

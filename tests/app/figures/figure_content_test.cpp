@@ -15,7 +15,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/prefab_library.h"
-#include "flow/level_setter.h"
+#include "play/level_setter.h"
 #include "game/game_types.h"
 #include "mesh_checks.h"
 
@@ -31,7 +31,7 @@ class FigureContentTest : public ::testing::Test {
     }();
     (void)registered;
     engine::GameObject* setterTemplate = world.GetSystem<engine::PrefabLibrary>().Load("prefabs/level_setter.json");
-    auto* setter = setterTemplate->GetComponent<flow::LevelSetter>();
+    auto* setter = setterTemplate->GetComponent<play::LevelSetter>();
     ASSERT_NE(setter, nullptr);
     for (const engine::ObjectRef& entry : setter->characterList) {
       ASSERT_TRUE(entry) << "an empty entry in characterList";

@@ -22,7 +22,7 @@
 #include "flow/game_manager.h"
 #include "play/level_setter.h"
 #include "tuning/tweak.h"
-#include "../flow/flow_fixture.h"
+#include "tests/flow/flow_fixture.h"
 
 namespace {
 

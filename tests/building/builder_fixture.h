@@ -30,7 +30,7 @@
 #include "runner/character_logic.h"
 #include "building/clipping_plane.h"
 #include "tuning/tweak.h"
-#include "../flow/flow_fixture.h"
+#include "tests/flow/flow_fixture.h"
 
 namespace buildtest {
 

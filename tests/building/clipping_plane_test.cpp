@@ -14,7 +14,7 @@
 #include "engine/render/shader.h"
 #include "building/clipping_plane.h"
 #include "runner/new_behaviour_script.h"
-#include "../flow/flow_fixture.h"
+#include "tests/flow/flow_fixture.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "play/level_setter.h"
 #include "runner/character_logic.h"
 #include "items/tags.h"
-#include "../flow/flow_fixture.h"
+#include "tests/flow/flow_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../building/builder_fixture.h"
+#include "tests/building/builder_fixture.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 

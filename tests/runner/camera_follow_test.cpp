@@ -9,7 +9,7 @@
 #include "play/level_setter.h"
 #include "runner/camera_follow.h"
 #include "presentation/smooth_damp.h"
-#include "../presentation/presentation_scene.h"
+#include "tests/presentation/presentation_scene.h"
 
 namespace presentationtest {
 namespace {

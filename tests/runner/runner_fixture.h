@@ -26,31 +26,24 @@
 #include "flow/game_manager.h"
 #include "play/level_setter.h"
 #include "presentation/audio_manager.h"
-#include "game/game_types.h"
 #include "runner/camera_follow.h"
 #include "runner/character_logic.h"
 #include "slicing/mouse_slice.h"
 #include "tests/flow/flow_fixture.h"
 #include "tuning/tweak.h"
+#include "tests/support/game_world.h"
 
 namespace runnertest {
 
-inline void RegisterAllTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  engine::RegisterEngineTypes(engine::TypeRegistry::Global());
-  game::RegisterGameTypes(engine::TypeRegistry::Global());
-}
+using testsupport::RegisterAllTypes;
 
 struct RunnerScene {
-  static constexpr float kFrame = 1.0f / 60.0f;
+  static constexpr float kFrame = testsupport::kFrameTime;
   static constexpr int figurePieces = 10;
 
   RunnerScene() {
     RegisterAllTypes();
-    world.SetFixedFrameTime(kFrame);
-    world.GetSystem<engine::RenderSystem>().SetHeadlessScreenSize({540, 960});
+    testsupport::SetUpWorld(world);
     auto provider = std::make_unique<engine::ScriptedInputProvider>();
     finger = provider.get();
     world.GetSystem<engine::InputSystem>().SetProvider(std::move(provider));

@@ -22,6 +22,8 @@
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
+#include "building/model_source.h"
+#include "building/runner_control.h"
 
 namespace engine {
 class Image;
@@ -31,17 +33,12 @@ class Text;
 }  // namespace engine
 namespace flow {
 class GameManager;
-class LevelSetter;
-}  // namespace flow
+}
 namespace presentation {
 class AudioManager;
 class LossFeedback;
 class RisingText;
 }
-namespace runner {
-class CharacterLogic;
-}
-
 namespace building {
 
 class ScoreManager;
@@ -65,7 +62,7 @@ class BuildManager : public engine::Component {
   engine::ObjectRef gameManagerCanvas;
   engine::Handle<engine::RectTransform> fromRect;      // where gain texts start ("+1")
   engine::Handle<engine::RectTransform> toRect;        // how high they rise
-  engine::Handle<engine::RectTransform> lossFromRect;  // where loss texts start ("-1"); none: no loss text
+  engine::Handle<engine::RectTransform> lossFromRect;  // where loss texts start ("-1")
   engine::Handle<engine::Image> greenImage;  // progress bar: fill = upCount / count
   engine::Handle<engine::Text> aboutText;
   engine::Handle<engine::Text> makeText;
@@ -105,10 +102,10 @@ class BuildManager : public engine::Component {
 
   // Collaborators.
   engine::Handle<flow::GameManager> gm;
-  engine::Handle<flow::LevelSetter> levelSetter;
+  engine::Handle<ModelSource> levelSetter;      // makes the level's model (the level setter)
   engine::Handle<presentation::AudioManager> am;
   engine::Handle<ScoreManager> sm;
-  engine::Handle<runner::CharacterLogic> characterLogic;
+  engine::Handle<RunnerControl> characterLogic;  // the runner
   engine::Handle<presentation::LossFeedback> lossFeedback;  // on this object; flashes and shakes the model
 
   void Awake() override;

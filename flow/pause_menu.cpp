@@ -3,7 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
-#include "game/game_options.h"
+#include "options/game_options.h"
 #include "presentation/audio_manager.h"
 
 namespace flow {
@@ -37,7 +37,7 @@ void PauseMenu::OnDisable() {
 }
 
 void PauseMenu::OnApplicationPause(bool paused) {
-  const game::GameOptions& options = game::Options();
+  const options::GameOptions& options = options::Options();
   if (paused && !options.autoplay && options.replayPath.empty()) Pause();
 }
 

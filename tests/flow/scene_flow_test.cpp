@@ -20,6 +20,7 @@
 #include "engine/ui/ui.h"
 #include "flow/game_manager.h"
 #include "flow_fixture.h"
+#include "options/game_options.h"
 #include "presentation/audio_manager.h"
 #include "tuning/tweak.h"
 #include "tuning/tweak2.h"
@@ -70,12 +71,44 @@ class SceneFlowTest : public ::testing::Test {
   }
   bool Shown(const std::string& path) { return world.Find(path) != nullptr; }
 
+  // These tests work the developer controls too: the run is a --dev one.
+  options::ScopedGameOptions developerRun{options::GameOptions{.dev = true}};
   flowtest::TemporarySaveData saveData;
   engine::RecordingAnalytics analytics;
   engine::RecordingVibration vibration;
   engine::World world;
   engine::ScriptedInputProvider& finger;
 };
+
+TEST(PlayersBuild, ShowsTheDeveloperControlsOnlyInADevRun) {
+  // Every mode's scene: the tuning panels' buttons, the DEV menu's button and the frame counter
+  // show with --dev and nowhere else; the player's menu button shows in both.
+  const char* developerControls[] = {"Tweak/Open Button", "Tweak2/Open Button", "Tweak/FrameRate", "Canvas/DevButton"};
+  const struct {
+    int scene;
+    bool hasDevMenu;
+  } scenes[] = {{1, true}, {2, false}, {3, false}};
+  for (const bool dev : {false, true}) {
+    options::ScopedGameOptions run{options::GameOptions{.dev = dev}};
+    flowtest::RegisterAllTypes();
+    flowtest::TemporarySaveData saveData;
+    engine::World world;
+    Prepare(world);
+    auto& sceneManager = world.GetSystem<engine::SceneManager>();
+    sceneManager.LoadBuildList();
+    for (const auto& scene : scenes) {
+      sceneManager.LoadSceneNow(scene.scene);
+      world.Frame();
+      const std::string label = std::string(dev ? "--dev" : "player") + ", scene " + std::to_string(scene.scene);
+      for (const char* path : developerControls) {
+        const bool expected = dev && (scene.hasDevMenu || std::string(path) != "Canvas/DevButton");
+        // The roller's scene has no tuning panels of its own; the kept ones come along.
+        EXPECT_EQ(world.Find(path) != nullptr, expected) << label << ": " << path;
+      }
+      EXPECT_NE(world.Find("PauseMenu/MenuButton"), nullptr) << label;
+    }
+  }
+}
 
 TEST_F(SceneFlowTest, TheBootSceneStaysAtLeastASecondThenHandsItsServicesToThePlayScene) {
   scenes().LoadSceneNow(0);
@@ -191,7 +224,9 @@ TEST_F(SceneFlowTest, RestartReloadsThePlaySceneFromTheStoredCounterAndKeepsTheS
   const engine::Handle<tuning::Tweak> tweak = tuning::Tweak::Instance;
   const engine::Handle<GameManager> first = &gm();
   gm().GameWon();
-  world.NotifyPause(true);  // stores level 2
+  world.NotifyPause(true);  // stores level 2, and opens the pause menu
+  ASSERT_TRUE(Shown("PauseMenu/Backdrop"));
+  Tap("PauseMenu/Backdrop/Panel/Resume");
   gm().JumpNextLevel();     // level 3, not stored
   Tap("Canvas/DevButton");
   Tap("Canvas/DevPanel/Restart");

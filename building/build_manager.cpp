@@ -239,7 +239,7 @@ void BuildManager::ShowChange(int pieces) {
   if (pieces == 0 || !scoreCollectionTextTemplate) return;
   const bool gain = pieces > 0;
   engine::Handle<presentation::RisingText>& latest = gain ? gainText_ : lossText_;
-  if (latest && latest->Young()) {
+  if (latest && latest->Showing()) {
     latest->Add(gain ? pieces : -pieces);
     return;
   }

@@ -120,7 +120,7 @@ class BuildManager : public engine::Component {
   // shows "-1" (merged with the losses just before it), flashes the model red and shakes it.
   void DestroyOnce();
   // The HUD's count of a change: "+N" (pieces > 0) or "-N" rising beside the score. A change while
-  // the last text of its sign is young adds to it instead of starting another.
+  // the last text of its sign still shows adds to it instead of starting another.
   void ShowChange(int pieces);
   engine::Routine Build();    // "Build": one BuildOnce every waitTime until stopped by name
   engine::Routine Destroy();  // "Destroy": one DestroyOnce every waitTime while the model has pieces

@@ -2,7 +2,7 @@
 // A count that rises and fades over the HUD: "+3" for pieces gained, "-2" for pieces lost. It
 // starts at its object's place, rises `rise` reference pixels over `lifetime` seconds (scaled
 // time: a paused game holds it) while it fades out, then destroys its object. Changes that come
-// while it is young are merged into it (Add) instead of piling up new texts: the count grows and
+// while it shows are merged into it (Add) instead of piling up new texts: the count grows and
 // the text starts its rise again from where it is.
 
 #include <string>
@@ -22,9 +22,9 @@ class RisingText : public engine::Component {
 
   // Adds `amount` to the count and restarts the rise (the text keeps its height so far).
   void Add(int amount);
-  // Whether a new change should merge into this text rather than start another: it is still in
-  // the first part of its life.
-  bool Young() const { return age_ < lifetime * 0.6f; }
+  // Whether a new change should merge into this text rather than start another: while it shows at
+  // all, so two counts of one sign never overlap.
+  bool Showing() const { return age_ < lifetime; }
   float age() const { return age_; }
 
   void Start() override;

@@ -5,7 +5,9 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/render/render.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -100,6 +102,18 @@ void UISystem::LayoutChildren(Transform& parent, const UiRect& parentLocalRect, 
     if (rect) rect->StoreLayout(canvasRect, scale);
     nodes_.push_back(UiNode{&object, &canvas, canvasRect, scale});
     LayoutChildren(*child, local, canvasFromWorld, canvas);
+  }
+}
+
+void UISystem::CollectWritten(std::vector<WrittenRect>& out) const {
+  out.clear();
+  constexpr float kFadedOut = 0.05f;
+  for (const UiNode& node : nodes_) {
+    const GameObject& object = *node.object;
+    const Text* text = object.GetComponent<Text>();
+    const bool writes = text && text->enabled() && !text->text.empty() && text->color.a > kFadedOut;
+    const Button* button = object.GetComponent<Button>();
+    if (writes || (button && button->enabled())) out.push_back(WrittenRect{&object, node.canvasRect});
   }
 }
 

@@ -53,6 +53,12 @@ struct SafeInsets {
   float bottom = 0.0f;
 };
 
+// A text or a button that shows, as laid out: one written thing of the HUD.
+struct WrittenRect {
+  const GameObject* object = nullptr;
+  UiRect canvasRect;  // canvas space (reference pixels)
+};
+
 class UISystem : public WorldSystem {
  public:
   explicit UISystem(World& world);
@@ -72,6 +78,9 @@ class UISystem : public WorldSystem {
   // Lays out every enabled canvas.
   void Layout();
   const std::vector<UiNode>& nodes() const { return nodes_; }
+  // The texts (non-empty, not faded out) and buttons of the latest layout, in drawing order;
+  // `out` is cleared first. What layout checks compare: written things must not overlap.
+  void CollectWritten(std::vector<WrittenRect>& out) const;
   // The rectangle of a laid-out object in screen pixels (bottom-left origin).
   UiRect ScreenRect(const RectTransform& rect) const;
 

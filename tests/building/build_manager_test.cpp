@@ -7,6 +7,7 @@
 #include "builder_fixture.h"
 #include "engine/core/log.h"
 #include "engine/tween/tween_system.h"
+#include "presentation/loss_feedback.h"
 
 namespace {
 
@@ -301,3 +302,45 @@ TEST(BuildManagerTest, ThePoleMustBeInTheScene) {
 }
 
 }  // namespace
+
+TEST(BuildManagerTest, ChangesRiseAsOneCountPerSignAndALossFlashesAndShakesTheFigure) {
+  BuilderWorld game({.showEffects = true});
+  game.Frames(1);
+  building::BuildManager& builder = *game.builder;
+  builder.lossFeedback = builder.gameObject().AddComponent<presentation::LossFeedback>();
+  auto textsShown = [&] {
+    std::vector<std::string> shown;
+    for (engine::Transform* child : game.canvas->transform().children())
+      shown.push_back(child->gameObject().GetComponent<engine::Text>()->text);
+    return shown;
+  };
+
+  // Pieces in quick succession make one "+3", not three texts on top of each other.
+  for (int i = 0; i < 3; ++i) {
+    builder.BuildOnce();
+    game.RunFor(0.05f);
+  }
+  EXPECT_EQ(textsShown(), (std::vector<std::string>{"+3"}));
+
+  // Losses count apart from gains, in red.
+  const glm::vec3 figureAt = builder.target->transform().localPosition();
+  builder.DestroyOnce();
+  builder.DestroyOnce();
+  EXPECT_EQ(textsShown(), (std::vector<std::string>{"+3", "-2"}));
+  const engine::Text* loss = game.canvas->transform().GetChild(1)->gameObject().GetComponent<engine::Text>();
+  EXPECT_GT(loss->color.r, 0.9f);
+  EXPECT_LT(loss->color.g, 0.5f);
+  const auto material = builder.target->GetComponent<engine::MeshRenderer>()->material();
+  EXPECT_LT(material->color().g, 0.5f) << "the figure flashes red";
+  game.RunFor(0.05f);
+  EXPECT_GT(std::abs(builder.target->transform().localPosition().x - figureAt.x), 1e-3f) << "and shakes";
+
+  // Both die out: the figure back in its colour and place, the texts gone.
+  game.RunFor(0.8f);
+  EXPECT_NEAR(material->color().g, 1.0f, 1e-4f);
+  EXPECT_NEAR(builder.target->transform().localPosition().x, figureAt.x, 1e-4f);
+  EXPECT_TRUE(textsShown().empty());
+  // A loss later is a new "-1".
+  builder.DestroyOnce();
+  EXPECT_EQ(textsShown(), (std::vector<std::string>{"-1"}));
+}

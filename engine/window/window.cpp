@@ -68,13 +68,15 @@ Window::Window(const WindowOptions& options) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
 #endif
-  // A display smaller than the asked size (a phone-shaped screen, a small laptop) gets a window
-  // that fits it: the game lays itself out for any portrait shape, a window cut off by the
-  // screen's edge hides its HUD.
+  // A real display smaller than the asked size (a phone-shaped screen, a small laptop) gets a
+  // window that fits it: the game lays itself out for any portrait shape, a window cut off by the
+  // screen's edge hides its HUD. The offscreen driver's made-up display is no limit.
   int width = options.width, height = options.height;
 #ifndef __EMSCRIPTEN__
   SDL_Rect usable{};
-  if (!options.offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool realDisplay = !options.offscreen && !(driver && std::string(driver) == "offscreen");
+  if (realDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     width = std::min(width, usable.w);
     height = std::min(height, usable.h);
   }

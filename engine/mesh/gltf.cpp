@@ -452,9 +452,10 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& filePath, const GltfLoadOp
   const bool binary = filePath.size() >= 4 && filePath.compare(filePath.size() - 4, 4, ".glb") == 0;
   std::string_view json(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (binary)
-    if (const std::string problem = GlbContainerProblem(bytes, json); !problem.empty()) Fail(filePath, problem);
+    if (const std::string problem = GlbContainerProblem(bytes, json); !problem.empty())
+      Fail(filePath, "cannot be read as glTF: " + problem);
   // tinygltf's parse and its copy of "extras" recurse once per level.
-  if (const std::string problem = JsonNestingProblem(json); !problem.empty()) Fail(filePath, problem);
+  if (const std::string problem = JsonNestingProblem(json); !problem.empty()) Fail(filePath, "cannot be read as glTF: " + problem);
 
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;

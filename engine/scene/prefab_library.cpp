@@ -40,13 +40,15 @@ PrefabLibrary::TemplateSize PrefabLibrary::SizeOf(const std::string& path) const
 }
 
 std::string PrefabLibrary::ChainTo(const std::string& last) const {
-  std::string chain;
+  std::string chain = chainStart_.empty() ? "" : chainStart_ + " -> ";
   for (const InProgress& step : loading_) chain += step.path + " -> ";
   return chain + last;
 }
 
-GameObject* PrefabLibrary::Load(const std::string& path, Use use, const std::string& requestedBy) {
+GameObject* PrefabLibrary::Load(const std::string& path, Use use, const std::string& requestedBy,
+                                const std::string& requestingFile) {
   if (GameObject* loaded = Find(path)) return loaded;
+  if (loading_.empty()) chainStart_ = requestingFile;
   for (const InProgress& building : loading_) {
     if (building.path != path) continue;
     if (use == Use::Reference && building.root) return building.root.get();

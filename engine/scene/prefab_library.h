@@ -24,7 +24,9 @@ class PrefabLibrary : public WorldSystem {
   // The template root of the prefab file at `path`, built on first use. Throws SceneError for a
   // bad file and for a prefab that contains itself; `requestedBy` (file and object asking) is
   // added to the message.
-  GameObject* Load(const std::string& path, Use use = Use::Reference, const std::string& requestedBy = "");
+  // `requestingFile` is the file that asked, first in the chains that messages name.
+  GameObject* Load(const std::string& path, Use use = Use::Reference, const std::string& requestedBy = "",
+                   const std::string& requestingFile = "");
   // The template if it is built already, else null.
   GameObject* Find(const std::string& path) const;
 
@@ -37,7 +39,8 @@ class PrefabLibrary : public WorldSystem {
   TemplateSize SizeOf(const std::string& path) const;
   // True while a prefab file is being built (a file's prefabs load while it builds).
   bool building() const { return !loading_.empty(); }
-  // The prefab files being built, outermost first, then `last`: "a.json -> b.json -> c.json".
+  // The file that asked for the outermost prefab being built, the prefab files being built,
+  // outermost first, then `last`: "scenes/a.json -> prefabs/b.json -> prefabs/c.json".
   std::string ChainTo(const std::string& last) const;
   // Frees every template (tools that reload files from disk).
   void Clear();
@@ -54,6 +57,7 @@ class PrefabLibrary : public WorldSystem {
     Handle<GameObject> root;  // set as soon as the root exists
   };
   std::vector<InProgress> loading_;  // files being built, outermost first
+  std::string chainStart_;           // the file that asked for loading_'s first
 };
 
 }  // namespace engine

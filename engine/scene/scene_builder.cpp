@@ -128,7 +128,8 @@ GameObject* SceneBuilder::BuildInstance(const json& entry, Transform* parent, co
   CheckReference(path.get<std::string>(), unnamedPath, "prefab");
 
   currentContext_ = "object '" + unnamedPath + "'";
-  GameObject* prefabRoot = library_.Load(path.get<std::string>(), PrefabLibrary::Use::Instance, file_ + ", " + currentContext_);
+  GameObject* prefabRoot =
+      library_.Load(path.get<std::string>(), PrefabLibrary::Use::Instance, file_ + ", " + currentContext_, file_);
   const PrefabLibrary::TemplateSize size = library_.SizeOf(path.get<std::string>());
   CountObjects(size.objects, size.levels, unnamedPath, path.get<std::string>());
   GameObject* object = world_.Instantiate(*prefabRoot, parent);
@@ -301,7 +302,7 @@ GameObject* SceneBuilder::ObjectById(const std::string& id) {
 
 GameObject* SceneBuilder::Prefab(const std::string& path) {
   if (const std::string problem = Assets::ReferenceProblem(path); !problem.empty()) throw FieldProblem("the prefab " + problem);
-  return library_.Load(path, PrefabLibrary::Use::Reference, file_ + ", " + currentContext_);
+  return library_.Load(path, PrefabLibrary::Use::Reference, file_ + ", " + currentContext_, file_);
 }
 
 }  // namespace engine::scenefile

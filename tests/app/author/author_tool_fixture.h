@@ -49,7 +49,7 @@ class ToolFixture : public ::testing::Test {
     const std::string out = (dir_.parent_path() / (dir_.filename().string() + ".out")).string();
     const std::string err = (dir_.parent_path() / (dir_.filename().string() + ".err")).string();
     const std::string command =
-        environment + " '" + std::string(SLICERUN_AUTHOR_BINARY) + "' " + args + " >'" + out + "' 2>'" + err + "'";
+        environment + " '" + binary_ + "' " + args + " >'" + out + "' 2>'" + err + "'";
     const int raw = std::system(command.c_str());
     ToolRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -59,6 +59,16 @@ class ToolFixture : public ::testing::Test {
     fs::remove(err);
     return run;
   }
+  // From now on runs a copy of the tool in bin/ of the test's folder, which finds its content
+  // folder beside it (content/, returned), as an installed tool does: for files that refer to
+  // prefabs of the test's own, which content files name by their path inside the content folder.
+  fs::path UseOwnContentFolder() {
+    fs::create_directories(dir_ / "bin");
+    fs::create_directories(dir_ / "content");
+    binary_ = (dir_ / "bin" / "slicerun-author").string();
+    fs::copy_file(SLICERUN_AUTHOR_BINARY, binary_, fs::copy_options::overwrite_existing);
+    return dir_ / "content";
+  }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
@@ -67,6 +77,7 @@ class ToolFixture : public ::testing::Test {
   }
 
   fs::path dir_;
+  std::string binary_ = SLICERUN_AUTHOR_BINARY;
 };
 
 }  // namespace authortest

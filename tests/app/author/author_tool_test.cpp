@@ -77,7 +77,10 @@ TEST_F(AuthorTool, RunsTheOperationWithTheGivenFieldsAndKeepsTheRest) {
 }
 
 TEST_F(AuthorTool, CopiesOfPrefabsStayCopiesWithTheirOverrides) {
-  const std::string item = Write("item.json", R"({"name": "Item", "tag": "CollectableBuild", "children": [{"name": "Mesh"}]})");
+  const fs::path content = UseOwnContentFolder();
+  fs::create_directories(content / "prefabs");
+  std::ofstream(content / "prefabs/item.json") << R"({"name": "Item", "tag": "CollectableBuild", "children": [{"name": "Mesh"}]})";
+  const std::string item = "prefabs/item.json";
   const std::string text = R"({"objects": [{"name": "Row", "components": [{"type": "Reposition", "fields": {"count": 2}}],
       "children": [{"prefab": ")" + item + R"("}, {"prefab": ")" + item + R"(", "overrides": {"name": "Second"}}]},
     {"prefab": ")" + item + R"(", "overrides": {"children": {"Mesh": {"tag": "Obstacle"}}}}]})";

@@ -252,3 +252,37 @@ TEST(BadContent, EachDamagedFileStopsTheGameWithOneLineNamingItAndWhatIsWrong) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cutter needs a texture coordinate at every vertex; a content mesh without any gets planar
+// ones, so the level plays as with the mesh's own: same cuts, same pieces, same score.
+TEST(BadContent, ItemsWhoseMeshHasNoTextureCoordinatesAreCutAsTheOthers) {
+  e2e::TestFolder folder("no-uvs");
+  const fs::path content = folder / "content";
+  fs::copy(SLICERUN_CONTENT, content, fs::copy_options::recursive);
+  EditJson([](json& gltf) {
+    for (json& mesh : gltf["meshes"])
+      for (json& primitive : mesh["primitives"]) primitive["attributes"].erase("TEXCOORD_0");
+  })(content, content / "meshes/cube.gltf");
+
+  std::vector<json> reports;
+  for (const fs::path& used : {fs::path(SLICERUN_CONTENT), content}) {
+    const std::string name = used == content ? "without" : "with";
+    e2e::GameProcess game({"--headless", "--autoplay", "--levels", "1", "--seed", "1", "--content-dir", used.string(),
+                           "--data-dir", (folder / ("data-" + name)).string(), "--report",
+                           (folder / (name + ".jsonl")).string()},
+                          folder.path());
+    const int status = game.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game.Stderr().substr(0, 800);
+    EXPECT_EQ(game.Stderr().find("Index was outside the bounds"), std::string::npos) << game.Stderr().substr(0, 800);
+    const std::vector<json> lines = e2e::ReadReport(folder / (name + ".jsonl"));
+    ASSERT_EQ(lines.size(), 1u);
+    reports.push_back(lines[0]);
+  }
+  EXPECT_GT(reports[0]["cuts"].get<int>(), 0);
+  for (const char* key : {"won", "score", "cuts", "pieces_built", "pieces_lost", "leg_pieces", "multiplier", "final"})
+    EXPECT_EQ(reports[1][key], reports[0][key]) << key;
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 // Damaged content through the real program: each case copies content/ to a folder of its own,
 // damages one file, and starts the headless game on the copy with --content-dir. The game must
-// stop with one line on standard error naming the damaged file and what in it is wrong, and a
-// non-zero exit code: never a crash, never a run that plays on as if nothing were wrong.
+// stop with one line on standard error naming the damaged file and what in it is wrong, and exit
+// code 1: never a crash, never a hang, never a run that plays on as if nothing were wrong.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -243,7 +243,7 @@ TEST(BadContent, EachDamagedFileStopsTheGameWithOneLineNamingItAndWhatIsWrong) {
     const std::string error = game.Stderr();
     const std::string shown = error.substr(0, 800);  // a run that played on logs a lot
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << shown;
-    EXPECT_NE(WEXITSTATUS(status), 0) << shown;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << shown;  // the exit code of damaged content
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << shown;
     EXPECT_EQ(error.rfind("slicerun: ", 0), 0u) << shown;
     EXPECT_NE(error.find(c.file), std::string::npos) << shown;

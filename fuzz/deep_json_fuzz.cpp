@@ -74,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t levels = data[0] | data[1] << 8 | (data[2] & 1) << 16;
   const std::string text(reinterpret_cast<const char*>(data) + 3, size - 3);
 
+  // The parser takes a NUL byte for the end of the text; the check reads on (and refuses more).
   DepthCounter counter;
-  if (nlohmann::json::sax_parse(text, &counter, nlohmann::json::input_format_t::json, false)) {
+  if (text.find('\0') == std::string::npos && nlohmann::json::sax_parse(text, &counter, nlohmann::json::input_format_t::json, true)) {
     if (engine::LineNestedTooDeep(text, counter.deepest)) std::abort();
     if (counter.deepest > 0 && !engine::LineNestedTooDeep(text, counter.deepest - 1)) std::abort();
   }

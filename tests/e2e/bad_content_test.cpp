@@ -218,6 +218,10 @@ std::vector<Case> Cases() {
          WriteText(file, ReplacedIn(e2e::ReadFile(file), "meshes/cube.gltf", (content / "meshes/cube.gltf").string()));
        },
        {"MeshFilter.sharedMesh", "is an absolute path"}},
+      {"a sound that climbs out of the content folder", "prefabs/audio_manager.json",
+       Replace("sounds/stack_up.wav", "sounds/../../sounds/stack_up.wav"), {"AudioManager.stackUpSound", "climbs out of the content folder"}},
+      {"a material's shader by absolute path", "materials/ground.json", EditJson([](json& m) { m["shader"] = "/etc/passwd"; }),
+       {"\"shader\"", "'/etc/passwd' is an absolute path"}},
   };
 }
 

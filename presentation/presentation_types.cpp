@@ -38,6 +38,7 @@ void RegisterPresentationTypes(engine::TypeRegistry& registry) {
       .Field("freezeY", &CameraFollow::freezeY)
       .Field("zoomOutFov", &CameraFollow::zoomOutFov)
       .Field("camTransitTime", &CameraFollow::camTransitTime)
+      .Field("framingMargin", &CameraFollow::framingMargin)
       .Field("followTarget", &CameraFollow::followTarget)
       .Method("OnLevelLoaded", &CameraFollow::OnLevelLoaded)
       .Method("StopFollow", &CameraFollow::StopFollow);

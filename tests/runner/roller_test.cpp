@@ -18,6 +18,7 @@
 #include "runner/move_forards.h"
 #include "runner/rollable_generator.h"
 #include "runner/rollable_objects.h"
+#include "runner/roller_hud.h"
 #include "runner/roller_report.h"
 
 namespace {
@@ -238,6 +239,29 @@ TEST_F(RollerSceneTest, ALogIsCutAsTheBladeMeetsIt) {
   const float step = runner->playerSpeed / 60.0f;
   EXPECT_LT(tipBefore, firstFront + step) << "the blade was already into the log before it split";
   EXPECT_GT(blade->bounds().max().z, firstFront - 2.0f * step) << "the log split before the blade reached it";
+}
+
+}  // namespace
+
+namespace {
+
+// The HUD counts the logs cut and the metres run; the steering hint stays until the first drag.
+TEST_F(RollerSceneTest, TheHudCountsLogsAndMetresAndTheHintGoesAtTheFirstDrag) {
+  ASSERT_NE(runner, nullptr);
+  auto* hud = world.FindObjectOfType<runner::RollerHud>();
+  ASSERT_TRUE(hud && hud->cutsText && hud->distanceText && hud->hint);
+  flowtest::RunFor(world, 2.0f);
+  EXPECT_TRUE(hud->hint->activeInHierarchy()) << "running straight is no drag";
+  EXPECT_GT(runner->cuts, 0);
+  EXPECT_EQ(hud->cutsText->text, runner::RollerHud::CutsLine(runner->cuts));
+  EXPECT_EQ(hud->distanceText->text, "10 m");
+  script->AddMouseX(0.5f);
+  world.Frame();
+  EXPECT_FALSE(hud->hint->activeInHierarchy());
+  flowtest::RunFor(world, 1.0f);
+  EXPECT_FALSE(hud->hint->activeInHierarchy()) << "gone for good";
+  EXPECT_EQ(runner::RollerHud::CutsLine(1), "1 LOG CUT");
+  EXPECT_EQ(runner::RollerHud::CutsLine(7), "7 LOGS CUT");
 }
 
 }  // namespace

@@ -95,17 +95,6 @@ void PaintScreenText(const PaintContext& context, const char* begin, const char*
   });
 }
 
-// A dark rim: the text drawn eight times around its place, a few reference pixels out.
-static void PaintTextOutline(const PaintContext& context, const char* begin, const char* end, const UiRect& screen, float pixelHeight,
-                      const Text& text, TextAlignment alignment, float pixelScale) {
-  const float width = std::max(4.0f * pixelScale, 1.0f);
-  const Color rim(0.05f, 0.05f, 0.08f, 0.9f * text.color.a);
-  constexpr float kDirections[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-  for (const auto& direction : kDirections)
-    PaintScreenText(context, begin, end, screen.Translated(glm::vec2(direction[0], direction[1]) * width), pixelHeight, rim,
-                    text.bold, HorizontalFraction(alignment), VerticalFraction(alignment), true);
-}
-
 void PaintCanvases(const PaintContext& context, const UISystem& ui) {
   const CanvasScaling scaling = ui.scaling();
   const InputField* focused = ui.focusedField();
@@ -131,11 +120,11 @@ void PaintCanvases(const PaintContext& context, const UISystem& ui) {
       const char* begin = text->text.c_str();
       const char* end = begin + text->text.size();
       const float pixelHeight = text->fontSize * pixelScale;
-      if (text->outline) PaintTextOutline(context, begin, end, screen, pixelHeight, *text, alignment, pixelScale);
       if (text->shadow) {
-        const glm::vec2 offset = glm::vec2(3.0f, -3.0f) * std::max(pixelScale, 1.0f / 3.0f);
-        PaintScreenText(context, begin, end, screen.Translated(offset), pixelHeight, Color(0.0f, 0.0f, 0.0f, 0.6f * text->color.a),
-                        text->bold, HorizontalFraction(alignment), VerticalFraction(alignment), true);
+        ForEachTextBackdrop(pixelHeight, text->color.a, [&](glm::vec2 offset, const Color& colour) {
+          PaintScreenText(context, begin, end, screen.Translated(offset), pixelHeight, colour, text->bold,
+                          HorizontalFraction(alignment), VerticalFraction(alignment), true);
+        });
       }
       PaintScreenText(context, begin, end, screen, pixelHeight, text->color, text->bold, HorizontalFraction(alignment),
                       VerticalFraction(alignment), true);

@@ -24,8 +24,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
       .Field("color", &Text::color)
       .Field("alignment", &Text::alignment)
       .Field("bold", &Text::bold)
-      .Field("shadow", &Text::shadow)
-      .Field("outline", &Text::outline);
+      .Field("shadow", &Text::shadow);
   registry.Register<ExclusivePanel>("ExclusivePanel");
   registry.Register<Image>("Image")
       .Field("color", &Image::color)

@@ -32,7 +32,6 @@ class Text : public Component {
   std::string alignment = "MiddleCenter";
   bool bold = false;
   bool shadow = false;   // a dark copy behind the text, to read over a busy 3D view
-  bool outline = false;  // a dark rim around every glyph, to read over anything of its own colour
 
   // The colour's alpha, which fades the text (tweens use these).
   float alpha() const { return color.a; }

@@ -33,7 +33,7 @@ struct Plane {
 // camera or too small to show.
 template <typename GlyphQuad>
 bool LayOutWorldText(const PaintContext& context, const Camera& camera, const WorldText& label, const Text& text,
-                     GlyphQuad&& glyphQuad) {
+                     GlyphQuad&& glyphQuad, float* shownPixelsOut = nullptr) {
   const Transform& transform = label.transform();
   const glm::vec3 scale = transform.lossyScale();
   const bool faceCamera = label.faceCamera;
@@ -47,6 +47,7 @@ bool LayOutWorldText(const PaintContext& context, const Camera& camera, const Wo
   const float focalPixels = context.screenSize.y / (2.0f * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
   const float shownPixels = text.fontSize * glm::length(plane.yAxis) * focalPixels / anchor.z;
   if (shownPixels < 1.0f) return false;
+  if (shownPixelsOut) *shownPixelsOut = shownPixels;
   ImFont* font = context.fonts->For(shownPixels, text.bold);
 
   const RectTransform* rect = label.GetComponent<RectTransform>();
@@ -101,12 +102,27 @@ bool MeasureWorldText(const PaintContext& context, const Camera& camera, const W
 }
 
 void PaintWorldText(const PaintContext& context, const Camera& camera, const WorldText& label, const Text& text) {
-  const ImU32 colour = PaintContext::Colour(text.color);
-  LayOutWorldText(context, camera, label, text, [&](ImVec2 a, ImVec2 b, ImVec2 c, ImVec2 d, const ImFontGlyph& glyph) {
-    context.drawList->PrimReserve(6, 4);
-    context.drawList->PrimQuadUV(a, b, c, d, ImVec2(glyph.U0, glyph.V0), ImVec2(glyph.U1, glyph.V0), ImVec2(glyph.U1, glyph.V1),
-                                 ImVec2(glyph.U0, glyph.V1), colour);
-  });
+  // One copy of the text, moved by `offset` screen pixels (y up).
+  float shownPixels = 0.0f;
+  auto paint = [&](glm::vec2 offset, const Color& tint) {
+    const ImU32 colour = PaintContext::Colour(tint);
+    const ImVec2 shift(offset.x / context.pixelsPerPoint.x, -offset.y / context.pixelsPerPoint.y);
+    auto moved = [&](ImVec2 corner) { return ImVec2(corner.x + shift.x, corner.y + shift.y); };
+    LayOutWorldText(
+        context, camera, label, text,
+        [&](ImVec2 a, ImVec2 b, ImVec2 c, ImVec2 d, const ImFontGlyph& glyph) {
+          context.drawList->PrimReserve(6, 4);
+          context.drawList->PrimQuadUV(moved(a), moved(b), moved(c), moved(d), ImVec2(glyph.U0, glyph.V0),
+                                       ImVec2(glyph.U1, glyph.V0), ImVec2(glyph.U1, glyph.V1), ImVec2(glyph.U0, glyph.V1),
+                                       colour);
+        },
+        &shownPixels);
+  };
+  if (text.shadow) {
+    LayOutWorldText(context, camera, label, text, [](ImVec2, ImVec2, ImVec2, ImVec2, const ImFontGlyph&) {}, &shownPixels);
+    ForEachTextBackdrop(shownPixels, text.color.a, paint);
+  }
+  paint(glm::vec2(0.0f), text.color);
 }
 
 bool Overlap(const UiRect& a, const UiRect& b) {

@@ -1,5 +1,5 @@
 // The HUD as laid out while the bot plays the real scenes, at a 9:16 phone, a 9:19.5 phone and a
-// wide desktop window: in every frame, the rectangles of the texts and buttons that show (as the
+// wide desktop window (a developer's run, with the developer controls): in every frame, the rectangles of the texts and buttons that show (as the
 // UI lays them out, not as pixels) overlap none of the others and lie inside the screen. Each run
 // holds a failure screen too (the probe fails the first level part way), then the bot's retry and
 // its win. Each overlap or overflow is reported once with the objects' paths.
@@ -77,19 +77,22 @@ struct PlayedMode {
 struct Screen {
   const char* name;
   glm::ivec2 size;
+  bool dev;  // a developer's run (--dev): the DEV, TUNE and TUNE 2 buttons and the frame counter too
 };
 
 TEST(HudLayout, WrittenThingsNeverOverlapAndStayOnScreenAtEveryAspect) {
   flowtest::RegisterAllTypes();
   engine::TypeRegistry::Global().Register<HudLayoutProbe>("HudLayoutProbe");
   const PlayedMode runs[] = {{"runner", "2", "INCOMPLETE"}, {"ballsort", "2", "WRONG SIDE"}, {"roller", "1", ""}};
-  const Screen screens[] = {{"9:16", {540, 960}}, {"9:19.5", {443, 960}}, {"wide", {1280, 720}}};
+  const Screen screens[] = {{"9:16", {540, 960}, false}, {"9:19.5", {443, 960}, false}, {"wide --dev", {1280, 720}, true}};
   for (const PlayedMode& run : runs)
     for (const Screen& screen : screens) {
       const std::string label = std::string(run.mode) + " at " + screen.name;
       flowtest::TemporarySaveData saveData;
-      const options::ProgramOptions options = options::ParseProgramCommandLine(
-          {"--headless", "--autoplay", "--mode", run.mode, "--levels", run.levels, "--seed", "3", "--frames", "12000"});
+      std::vector<std::string> arguments = {"--headless", "--autoplay", "--mode", run.mode, "--levels", run.levels,
+                                            "--seed",     "3",          "--frames", "12000"};
+      if (screen.dev) arguments.push_back("--dev");
+      const options::ProgramOptions options = options::ParseProgramCommandLine(arguments);
       options::ScopedGameOptions game(options.game);
       engine::Application application(options.engine);
       engine::World& world = application.world();

@@ -144,8 +144,10 @@ void RunReport::OnLevelOver(bool won) {
       {"balls_total", nullptr},
       {"balls_sorted", nullptr},
       {"replay", nullptr},
+      {"skill", nullptr},
   };
   if (!game::ReplayFileOfRun().empty()) line["replay"] = game::ReplayFileOfRun();
+  if (game::Options().autoplay) line["skill"] = game::AutoplaySkillName(game::Options().autoplaySkill);
   if (const auto* balls = world().FindObjectOfType<BallSortTally>()) {
     line["balls_total"] = balls->ballsTotal();
     line["balls_sorted"] = balls->ballsSorted();

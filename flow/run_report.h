@@ -6,8 +6,9 @@
 //
 // A line holds: mode, level, won, remark ("" when won), score, multiplier, final, total,
 // pieces_built, pieces_lost, leg_pieces, cuts, figure, frames, sim_seconds, cpu_ms_p50,
-// cpu_ms_p99, cpu_ms_max, pieces_alive_max, balls_total, balls_sorted. Values that no part of the
-// running game keeps are null. `cuts` counts the runner's cuts (CountCut), `pieces_alive_max` the
+// cpu_ms_p99, cpu_ms_max, pieces_alive_max, balls_total, balls_sorted, replay, skill (the bot's
+// --autoplay-skill, null without --autoplay). Values that no part of the running game keeps are
+// null. `cuts` counts the runner's cuts (CountCut), `pieces_alive_max` the
 // most loose pieces alive at once in a frame of the level, and the ball counts come from the
 // scene's BallSortTally, if any. frames, sim_seconds and the processor-time figures cover the level from its start to its
 // end. The file is emptied once per run, so a scene reload (Restart) keeps the earlier lines; it

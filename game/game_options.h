@@ -16,11 +16,18 @@ namespace game {
 
 enum class GameMode { Runner, BallSort, Roller };
 
+// How well the --autoplay bot plays (figures in game/bot_skill.h).
+enum class AutoplaySkill { Novice, Casual, Expert };
+
+// "novice", "casual", "expert": the names the command line and the run report use.
+const char* AutoplaySkillName(AutoplaySkill skill);
+
 // "runner", "ballsort", "roller": the names the command line and the run report use.
 const char* GameModeName(GameMode mode);
 
 struct GameOptions {
   bool autoplay = false;        // a bot plays
+  AutoplaySkill autoplaySkill = AutoplaySkill::Expert;  // how well it plays
   std::optional<int> levels;    // stop after this many finished levels (1 or more)
   GameMode mode = GameMode::Runner;
   std::string reportPath;       // empty: no report

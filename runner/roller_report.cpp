@@ -73,6 +73,7 @@ std::string RollerReport::Line() const {
       {"balls_total", nullptr},
       {"balls_sorted", nullptr},
       {"replay", nullptr},
+      {"skill", nullptr},  // the roller's bot plays one way only
   };
   if (!game::ReplayFileOfRun().empty()) line["replay"] = game::ReplayFileOfRun();
   return line.dump();

@@ -98,6 +98,7 @@ void RunReport::OnDisable() {
 
 void RunReport::Update() {
   ++levelFrames_;
+  if (finaleStartTime_ < 0.0 && builder_ && builder_->eatStarted) finaleStartTime_ = world().time().time;
   // The last level's pieces are still there in the frame the next one starts (freed at its end).
   if (world().time().frameCount != levelStartFrame_)
     piecesAliveMax_ = std::max(piecesAliveMax_, presentation::DestroyOffCamera::aliveCount());
@@ -115,6 +116,8 @@ void RunReport::OnLevelStarted() {
   levelCuts_ = 0;
   piecesAliveMax_ = 0;
   levelStartTime_ = world().time().time;
+  finaleStartTime_ = -1.0;
+  builder_ = world().FindObjectOfType<building::BuildManager>();
   frameMilliseconds_.clear();
 }
 
@@ -145,7 +148,9 @@ void RunReport::OnLevelOver(bool won) {
       {"balls_sorted", nullptr},
       {"replay", nullptr},
       {"skill", nullptr},
+      {"finale_seconds", nullptr},
   };
+  if (won && finaleStartTime_ >= 0.0) line["finale_seconds"] = Rounded(world().time().time - finaleStartTime_);
   if (!game::ReplayFileOfRun().empty()) line["replay"] = game::ReplayFileOfRun();
   if (game::Options().autoplay) line["skill"] = game::AutoplaySkillName(game::Options().autoplaySkill);
   if (const auto* balls = world().FindObjectOfType<BallSortTally>()) {

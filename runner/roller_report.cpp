@@ -74,6 +74,7 @@ std::string RollerReport::Line() const {
       {"balls_sorted", nullptr},
       {"replay", nullptr},
       {"skill", nullptr},  // the roller's bot plays one way only
+      {"finale_seconds", nullptr},
   };
   if (!game::ReplayFileOfRun().empty()) line["replay"] = game::ReplayFileOfRun();
   return line.dump();

@@ -104,18 +104,20 @@ void BallSortAutoPlayer::Update() {
   if (!renderer) return;
   int side = SideOfColour(renderer->material()->color());
   if (side == 0) return;
-  if (skill_.reactionSeconds > 0.0f || skill_.colourMistakeChance > 0.0f) {
+  if (skill_.sortLookSeconds > 0.0f || skill_.sortMistakeChance > 0.0f) {
     if (judgedBall_.get() != front) {  // a new front ball: look at it, and maybe take it for the other colour
       judgedBall_ = ballSpawner->targetBall;
-      const bool mistaken = std::uniform_real_distribution<float>(0.0f, 1.0f)(skillRandom_) < skill_.colourMistakeChance;
+      const bool mistaken = std::uniform_real_distribution<float>(0.0f, 1.0f)(skillRandom_) < skill_.sortMistakeChance;
       judgedSide_ = mistaken ? -side : side;
-      lookSeconds_ = skill_.reactionSeconds;
+      lookSeconds_ = skill_.sortLookSeconds;
     }
     if (lookSeconds_ > 0.0f) {
       lookSeconds_ -= world().time().deltaTime;
       return;
     }
     side = judgedSide_;
+    // A ball still in front after the tap (the line waits for a right first tap) is looked at anew.
+    judgedBall_ = {};
   }
   TapScreen(side < 0 ? 0.25f : 0.75f);
 }

@@ -4,7 +4,7 @@
 // badge's half of the screen; after the end of a level it taps NEXT or RETRY. Taps go through a
 // scripted input provider it installs, one frame down, then up, then `tapPause` seconds of rest.
 // Below the expert skill (--autoplay-skill, figures in game/bot_skill.h) it looks at each new front
-// ball for `reactionSeconds` before it taps, and takes some balls for the other badge's colour
+// ball for `sortLookSeconds` before it taps, and takes some balls for the other badge's colour
 // (tapping the wrong half), each choice drawn from the run's seed.
 // Without --autoplay it switches itself off in Awake and never touches the input.
 

@@ -152,7 +152,7 @@ void RunReport::OnLevelOver(bool won) {
   };
   if (won && finaleStartTime_ >= 0.0) line["finale_seconds"] = Rounded(world().time().time - finaleStartTime_);
   if (!game::ReplayFileOfRun().empty()) line["replay"] = game::ReplayFileOfRun();
-  if (game::Options().autoplay) line["skill"] = game::AutoplaySkillName(game::Options().autoplaySkill);
+  if (const std::string skill = game::SkillOfRun(); !skill.empty()) line["skill"] = skill;
   if (const auto* balls = world().FindObjectOfType<BallSortTally>()) {
     line["balls_total"] = balls->ballsTotal();
     line["balls_sorted"] = balls->ballsSorted();

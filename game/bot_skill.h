@@ -18,7 +18,7 @@ namespace game {
 
 struct BotSkill {
   // Seconds between seeing the track and acting on it: the lane the runner's bot steers for now
-  // is the one it chose this long ago; the ball sorter waits this long after a new front ball.
+  // is the one it chose this long ago.
   float reactionSeconds = 0.0f;
   // World units of track ahead of the runner that the bot plans for.
   float lookAhead = 14.0f;
@@ -26,9 +26,14 @@ struct BotSkill {
   // 1080-pixel-wide screen) and how many seconds one wobble lasts.
   float steerWobble = 0.0f;
   float wobbleSeconds = 0.4f;
-  // Chance that an item is taken for the other colour (a build piece for a destroy piece and the
-  // other way round; a ball for the other badge's colour).
+  // Chance that an item on the track is taken for the other colour (a build piece for a destroy
+  // piece and the other way round).
   float colourMistakeChance = 0.0f;
+  // Ball sorting: seconds the sorter looks at each new front ball before it taps (a person sees
+  // the next ball coming, so less than a reaction on the track), and the chance that it takes a
+  // ball for the other badge's colour (the ball is seen close and whole, so less often).
+  float sortLookSeconds = 0.0f;
+  float sortMistakeChance = 0.0f;
 };
 
 // The figures of `skill`.

@@ -106,6 +106,11 @@ const std::string& ReplayFileOfRun() {
   return Current().replayPath.empty() ? Current().recordPath : Current().replayPath;
 }
 
+std::string SkillOfRun() {
+  if (Current().autoplay) return AutoplaySkillName(Current().autoplaySkill);
+  return Current().replayPath.empty() ? std::string() : Current().replayedSkill;
+}
+
 GameOptions SetOptions(GameOptions options) {
   GameOptions previous = std::move(Current());
   Current() = std::move(options);

@@ -33,6 +33,7 @@ struct GameOptions {
   std::string reportPath;       // empty: no report
   std::string recordPath;       // --record: the run's input is written there as a replay
   std::string replayPath;       // --replay: the run plays that replay's input
+  std::string replayedSkill;    // the skill of the bot whose recorded input a replay plays ("": a person's)
 };
 
 struct ProgramOptions {
@@ -53,6 +54,9 @@ std::string ProgramUsage();
 const GameOptions& Options();
 // The replay this run records or plays (empty: none), which its report lines name.
 const std::string& ReplayFileOfRun();
+// The skill of the bot whose input this run plays (--autoplay's, or the one a replay recorded);
+// empty when a person's input is played.
+std::string SkillOfRun();
 // Replaces them (the program at start; tests around a run) and returns the previous ones.
 GameOptions SetOptions(GameOptions options);
 

@@ -53,6 +53,10 @@ BalanceSummary Summarise(const std::vector<RunResult>& results, const std::strin
     ++row.won;
     row.legPieces += Number(report, "leg_pieces");
     row.finaleSeconds += Number(report, "finale_seconds");
+    if (const auto finale = report.find("finale_seconds"); finale != report.end() && finale->is_number()) {
+      const double seconds = finale->get<double>();
+      row.shortestFinaleSeconds = row.shortestFinaleSeconds > 0.0 ? std::min(row.shortestFinaleSeconds, seconds) : seconds;
+    }
     const auto multiplier = report.find("multiplier");
     if (multiplier != report.end() && multiplier->is_number_integer()) {
       ++row.winsOnUnit[multiplier->get<int>()];
@@ -130,6 +134,36 @@ std::string MarkdownTable(const BalanceSummary& summary) {
     } else {
       out << Fixed(row.ballsSorted, 1) << " of " << Fixed(row.ballsTotal, 1) << " | " << Fixed(row.levelSeconds, 1) << " |\n";
     }
+  }
+  // Each skill over every level of the table.
+  out << "\n## Every level together\n\n";
+  if (runner) {
+    out << "| Skill | Runs | Won | Wins by unit (x1";
+    for (int unit = 2; unit <= summary.unitCount; ++unit) out << " / x" << unit;
+    out << ") | Finale s (mean / shortest) |\n|---|---:|---:|---|---:|\n";
+  } else {
+    out << "| Skill | Runs | Won |\n|---|---:|---:|\n";
+  }
+  for (const std::string& skill : summary.skills) {
+    int runs = 0, won = 0;
+    double finaleTotal = 0.0, shortest = 0.0;
+    std::map<int, int> units;
+    for (const LevelSkillSummary& row : summary.rows) {
+      if (row.skill != skill) continue;
+      runs += row.runs;
+      won += row.won;
+      finaleTotal += row.finaleSeconds * row.won;
+      if (row.shortestFinaleSeconds > 0.0) shortest = shortest > 0.0 ? std::min(shortest, row.shortestFinaleSeconds) : row.shortestFinaleSeconds;
+      for (const auto& [unit, wins] : row.winsOnUnit) units[unit] += wins;
+    }
+    out << "| " << skill << " | " << runs << " | " << Percent(runs > 0 ? static_cast<double>(won) / runs : 0.0) << " |";
+    if (runner) {
+      out << " ";
+      for (int unit = 1; unit <= summary.unitCount; ++unit)
+        out << (unit > 1 ? " / " : "") << Fixed(won > 0 ? 100.0 * units[unit] / won : 0.0, 0);
+      out << " | " << (won > 0 ? Fixed(finaleTotal / won, 1) + " / " + Fixed(shortest, 1) : std::string("–")) << " |";
+    }
+    out << "\n";
   }
   bool anyProblem = false;
   for (const LevelSkillSummary& row : summary.rows)

@@ -26,6 +26,7 @@ struct LevelSkillSummary {
   double legPieces = 0.0;
   double levelSeconds = 0.0;
   double finaleSeconds = 0.0;
+  double shortestFinaleSeconds = 0.0;  // of the wins through the finale; 0 without one
   double ballsSorted = 0.0;
   double ballsTotal = 0.0;
   std::map<int, int> winsOnUnit;  // multiplier unit -> wins that ended on it
@@ -50,7 +51,8 @@ BalanceSummary Summarise(const std::vector<RunResult>& results, const std::strin
 // "run" (finished, crashed, hung, no report) and "problem" (null when finished).
 nlohmann::json RunRecords(const std::vector<RunResult>& results);
 
-// balance.md: one table row per level and skill, then the runs that did not finish.
+// balance.md: one table row per level and skill, a row per skill over all levels, then the runs
+// that did not finish.
 std::string MarkdownTable(const BalanceSummary& summary);
 
 }  // namespace balance

@@ -20,6 +20,8 @@ extern char** environ;
 namespace balance {
 namespace {
 
+volatile sig_atomic_t stopRequested = 0;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -144,6 +146,8 @@ const char* OutcomeName(RunResult::Outcome outcome) {
   return "finished";
 }
 
+void StopRuns() { stopRequested = 1; }
+
 std::vector<RunResult> PlayRuns(const std::vector<BalanceRun>& runs, const RunSettings& settings,
                                 const std::function<void(int done, int failed)>& progress) {
   fs::create_directories(settings.workFolder);
@@ -160,6 +164,14 @@ std::vector<RunResult> PlayRuns(const std::vector<BalanceRun>& runs, const RunSe
     if (progress) progress(done, failed);
   };
   while (next < runs.size() || !running.empty()) {
+    if (stopRequested) {  // the games run in process groups of their own: end them before leaving
+      for (const auto& [child, entry] : running) ::kill(-child, SIGKILL);
+      for (const auto& [child, entry] : running) ::waitpid(child, nullptr, 0);
+      std::error_code ignored;
+      fs::remove_all(settings.workFolder, ignored);
+      throw std::runtime_error("stopped by a signal after " + std::to_string(done) + " of " + std::to_string(runs.size()) +
+                               " runs; nothing written");
+    }
     while (next < runs.size() && static_cast<int>(running.size()) < std::max(1, settings.jobs)) {
       const std::size_t index = next++;
       results[index].run = runs[index];

@@ -41,6 +41,10 @@ struct RunSettings {
   std::filesystem::path workFolder;  // each run's save data and files go below it
 };
 
+// Asks PlayRuns to stop: safe to call from a signal handler. The running games are killed and
+// PlayRuns throws std::runtime_error.
+void StopRuns();
+
 // Plays every run; `progress` is called after each run ends with the runs done so far and how
 // many of them did not finish. The results are in the order of `runs`. Throws std::runtime_error
 // when the work folder cannot be made or a run's save data cannot be written.

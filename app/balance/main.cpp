@@ -1,7 +1,9 @@
 // slicerun-balance: plays levels x seeds x skills with the bot, each run a headless game, and
 // writes what they add up to (see BalanceUsage).
+#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
   settings.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   settings.timeoutSeconds = options.timeoutSeconds;
   settings.workFolder = fs::temp_directory_path() / ("slicerun-balance-" + std::to_string(::getpid()));
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, [](int) { balance::StopRuns(); });
   const bool terminal = ::isatty(STDERR_FILENO);
   const int total = static_cast<int>(runs.size());
   int reported = 0;

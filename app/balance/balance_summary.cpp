@@ -7,7 +7,7 @@
 namespace balance {
 namespace {
 
-double Number(const nlohmann::json& report, const char* key) {
+double Number(const nlohmann::ordered_json& report, const char* key) {
   const auto found = report.find(key);
   return found != report.end() && found->is_number() ? found->get<double>() : 0.0;
 }
@@ -43,7 +43,7 @@ BalanceSummary Summarise(const std::vector<RunResult>& results, const std::strin
                              result.problem + ")");
       continue;
     }
-    const nlohmann::json& report = result.report;
+    const nlohmann::ordered_json& report = result.report;
     ++finished[key];
     row.modelPieces += Number(report, "pieces_built") - Number(report, "pieces_lost");
     row.levelSeconds += Number(report, "sim_seconds");
@@ -82,8 +82,8 @@ BalanceSummary Summarise(const std::vector<RunResult>& results, const std::strin
   return summary;
 }
 
-nlohmann::json RunRecords(const std::vector<RunResult>& results) {
-  nlohmann::json records = nlohmann::json::array();
+nlohmann::ordered_json RunRecords(const std::vector<RunResult>& results) {
+  nlohmann::ordered_json records = nlohmann::ordered_json::array();
   for (const RunResult& result : results) {
     nlohmann::ordered_json record = nlohmann::ordered_json::object();
     if (result.report.is_object()) {
@@ -96,7 +96,7 @@ nlohmann::json RunRecords(const std::vector<RunResult>& results) {
     record["skill"] = result.run.skill;
     record["run"] = OutcomeName(result.outcome);
     record["problem"] = result.problem.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(result.problem);
-    records.push_back(nlohmann::json::parse(record.dump()));
+    records.push_back(std::move(record));
   }
   return records;
 }

@@ -49,7 +49,7 @@ BalanceSummary Summarise(const std::vector<RunResult>& results, const std::strin
 
 // balance.json: an array of one record per run: the report line's keys, then "seed", "skill",
 // "run" (finished, crashed, hung, no report) and "problem" (null when finished).
-nlohmann::json RunRecords(const std::vector<RunResult>& results);
+nlohmann::ordered_json RunRecords(const std::vector<RunResult>& results);
 
 // balance.md: one table row per level and skill, a row per skill over all levels, then the runs
 // that did not finish.

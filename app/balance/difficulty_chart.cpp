@@ -93,7 +93,7 @@ Chart DifficultyChart(const BalanceSummary& summary) {
   for (int unit = 1; unit <= summary.unitCount; ++unit) {
     const float y = kSpreadTop + 14.0f + 20.0f * static_cast<float>(summary.unitCount - unit);
     chart.rects.push_back({kLeft + plotWidth + 20.0f, y - 11.0f, 24.0f, 14.0f, UnitColour(unit)});
-    chart.labels.push_back({kLeft + plotWidth + 52.0f, y, 10.0f, "x" + std::to_string(unit), kInk});
+    chart.labels.push_back({kLeft + plotWidth + 52.0f, y, 10.0f, std::string("x").append(std::to_string(unit)), kInk});
   }
   return chart;
 }

@@ -120,7 +120,7 @@ void Finish(RunResult& result, int status, bool killed, const fs::path& folder, 
   }
   std::ifstream report(folder / "report.jsonl");
   for (std::string line; std::getline(report, line);) {
-    nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
+    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(line, nullptr, false);
     if (parsed.is_object()) result.report = std::move(parsed);
   }
   if (result.report.is_null()) {
@@ -128,7 +128,7 @@ void Finish(RunResult& result, int status, bool killed, const fs::path& folder, 
     result.problem = with("ended without a report line");
   } else if (!result.report.contains("level") || result.report["level"] != result.run.level) {
     result.outcome = RunResult::Outcome::NoReport;
-    result.problem = "reported level " + result.report.value("level", nlohmann::json()).dump() + " instead of " +
+    result.problem = "reported level " + result.report.value("level", nlohmann::ordered_json()).dump() + " instead of " +
                      std::to_string(result.run.level);
     result.report = nullptr;
   }
@@ -176,9 +176,17 @@ std::vector<RunResult> PlayRuns(const std::vector<BalanceRun>& runs, const RunSe
       const std::size_t index = next++;
       results[index].run = runs[index];
       const fs::path folder = RunFolder(settings, index);
-      fs::remove_all(folder);
-      fs::create_directories(folder);
-      const pid_t child = Start(runs[index], settings, folder);
+      pid_t child = -1;
+      try {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        child = Start(runs[index], settings, folder);
+      } catch (const std::exception& error) {  // its folder or save data could not be written
+        results[index].outcome = RunResult::Outcome::Crashed;
+        results[index].problem = std::string("could not prepare the run: ") + error.what();
+        conclude(index);
+        continue;
+      }
       if (child < 0) {
         results[index].outcome = RunResult::Outcome::Crashed;
         results[index].problem = std::string("could not start ") + settings.gameProgram.string() + ": " + std::strerror(-child);

@@ -27,7 +27,7 @@ struct RunResult {
   Outcome outcome = Outcome::Finished;
   std::string problem;         // what went wrong, "" when finished
   double wallSeconds = 0.0;    // real time the run took
-  nlohmann::json report;       // the level's report line; null unless finished
+  nlohmann::ordered_json report;  // the level's report line, its keys in order; null unless finished
 };
 
 // "finished", "crashed", "hung", "no report".
@@ -47,7 +47,7 @@ void StopRuns();
 
 // Plays every run; `progress` is called after each run ends with the runs done so far and how
 // many of them did not finish. The results are in the order of `runs`. Throws std::runtime_error
-// when the work folder cannot be made or a run's save data cannot be written.
+// when the work folder cannot be made (a run whose own files cannot be written is a crashed run).
 std::vector<RunResult> PlayRuns(const std::vector<BalanceRun>& runs, const RunSettings& settings,
                                 const std::function<void(int done, int failed)>& progress);
 

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   const std::vector<std::uint8_t> png = balance::ChartPng(chart);
   try {
     std::string records = "[\n";
-    const nlohmann::json all = balance::RunRecords(results);
+    const nlohmann::ordered_json all = balance::RunRecords(results);
     for (std::size_t i = 0; i < all.size(); ++i) records += all[i].dump() + (i + 1 < all.size() ? ",\n" : "\n");
     records += "]\n";
     engine::WriteFileAtomically((out / "balance.json").string(), records);

@@ -14,7 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "flow/game_manager.h"
-#include "game/game_options.h"
+#include "options/game_options.h"
 
 namespace ballsort {
 namespace {
@@ -42,7 +42,7 @@ float NearestSwatch(const engine::GameObject* badge, const engine::Color& color)
 
 void BallSortAutoPlayer::Awake() {
   const engine::Application* application = engine::Application::Current();
-  if (!application || !game::Options().autoplay) {
+  if (!application || !options::Options().autoplay) {
     SetEnabled(false);
     return;
   }
@@ -50,7 +50,7 @@ void BallSortAutoPlayer::Awake() {
   if (!ballSpawner) ballSpawner = world().FindObjectOfType<BallSpawner>();
   if (!gameManager || !ballSpawner)
     throw std::runtime_error("BallSortAutoPlayer on '" + gameObject().name() + "': needs a GameManager and a BallSpawner in the scene");
-  skill_ = game::BotSkillFigures(game::Options().autoplaySkill);
+  skill_ = options::BotSkillFigures(options::Options().autoplaySkill);
   if (application->options().seed)
     skillRandom_.seed(static_cast<std::mt19937::result_type>(*application->options().seed) ^ 0x5c111u);
   auto provider = std::make_unique<engine::ScriptedInputProvider>();

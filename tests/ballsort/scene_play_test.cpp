@@ -14,10 +14,11 @@
 
 #include "ballsort_fixture.h"
 #include "engine/app/application.h"
+#include "engine/core/asset_ref.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui.h"
-#include "game/game_options.h"
+#include "options/game_options.h"
 
 namespace {
 
@@ -107,7 +108,9 @@ TEST(BallSortScene, ASceneNamingABrokenLevelFileIsRefusedNamingTheSceneAndTheLev
   std::ofstream(folder / "few.json") << R"({"leftColors": [[1, 0, 0]], "rightColors": [[0, 0, 1]], "levelInfo": [
       {"ballCount": 5, "leftColorCount": 1, "rightColorCount": 1}]})";
   std::ofstream(folder / "scene.json") << R"({"objects": [{"name": "Levels", "components": [
-      {"type": "LevelData", "fields": {"levels": {"asset": ")" << (folder / "few.json").string() << R"("}}}]}]})";
+      {"type": "LevelData", "fields": {"levels": {"asset": "few.json"}}}]}]})";
+  const std::string previousContent = engine::Assets::ContentDirectory();
+  engine::Assets::SetContentDirectory(folder.string());
   engine::World world;
   try {
     engine::LoadSceneFile(world, (folder / "scene.json").string(), 0);
@@ -118,6 +121,7 @@ TEST(BallSortScene, ASceneNamingABrokenLevelFileIsRefusedNamingTheSceneAndTheLev
     EXPECT_NE(message.find("LevelData.levels"), std::string::npos) << message;
     EXPECT_NE(message.find("few.json: levelInfo: holds 1 records"), std::string::npos) << message;
   }
+  engine::Assets::SetContentDirectory(previousContent);
   std::filesystem::remove_all(folder);
 }
 
@@ -147,9 +151,9 @@ TEST(BallSortScene, TheBotWinsFiveLevelsFromTheBootSceneWithEveryBallSorted) {
   flowtest::TemporarySaveData saveData;
   const auto report = std::filesystem::temp_directory_path() / ("slicerun-ballsort-" + std::to_string(::getpid()) + ".jsonl");
   {
-    const game::ProgramOptions options = game::ParseProgramCommandLine(
+    const options::ProgramOptions options = options::ParseProgramCommandLine(
         {"--headless", "--autoplay", "--mode", "ballsort", "--levels", "5", "--seed", "7", "--report", report.string(), "--frames", "20000"});
-    const game::ScopedGameOptions gameOptions(options.game);
+    const options::ScopedGameOptions gameOptions(options.game);
     engine::Application application(options.engine);
     engine::World& world = application.world();
     world.GetSystem<engine::AudioSystem>().UseBackend(std::make_unique<engine::RecordingAudioBackend>());

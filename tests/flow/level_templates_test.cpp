@@ -26,11 +26,11 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/prefab_library.h"
 #include "engine/scene/scene_file.h"
-#include "flow/level_setter.h"
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
-#include "runner/clipping_plane.h"
-#include "runner/item_properties.h"
+#include "building/clipping_plane.h"
+#include "items/item_properties.h"
+#include "play/level_setter.h"
 #include "runner/new_behaviour_script.h"
 #include "flow_fixture.h"
 
@@ -78,7 +78,7 @@ class LevelTemplatesTest : public ::testing::Test {
 };
 
 TEST_F(LevelTemplatesTest, EveryTemplateLoadsEndsInItsMarkerAndItsItemsCanBeCut) {
-  const auto* setter = library().Load("prefabs/level_setter.json")->GetComponent<flow::LevelSetter>();
+  const auto* setter = library().Load("prefabs/level_setter.json")->GetComponent<play::LevelSetter>();
   ASSERT_NE(setter, nullptr);
   const auto* builder = library().Load("prefabs/build_manager.json")->GetComponent<building::BuildManager>();
   ASSERT_NE(builder, nullptr);
@@ -113,7 +113,7 @@ TEST_F(LevelTemplatesTest, EveryTemplateLoadsEndsInItsMarkerAndItsItemsCanBeCut)
         const auto* body = object->GetComponent<engine::Rigidbody>();
         ASSERT_NE(body, nullptr) << where;
         EXPECT_TRUE(body->isKinematic) << where;
-        const auto* fake = object->GetComponent<runner::ItemProperties>();
+        const auto* fake = object->GetComponent<items::ItemProperties>();
         if (fake && fake->fakeCut) {
           // Cut by resizing its halves: they carry the looks, stay put until the cut, and sit on
           // the loose pieces' layer so that they never stop the runner.
@@ -177,7 +177,7 @@ TEST_F(LevelTemplatesTest, EveryTemplateLoadsEndsInItsMarkerAndItsItemsCanBeCut)
 // Decorations move in several levels, beside the track and out of play: nothing of them collides
 // or carries a tag the contact rules or the bot react to. Some level has a follow zone.
 TEST_F(LevelTemplatesTest, DecorationsAnimateBesideTheTrackOutOfPlayAndAFollowZoneIsLaidOut) {
-  const auto* setter = library().Load("prefabs/level_setter.json")->GetComponent<flow::LevelSetter>();
+  const auto* setter = library().Load("prefabs/level_setter.json")->GetComponent<play::LevelSetter>();
   ASSERT_NE(setter, nullptr);
   std::vector<const engine::GameObject*> templates{setter->level0.get()};
   for (const engine::ObjectRef& level : setter->levels) templates.push_back(level.get());
@@ -217,7 +217,7 @@ TEST_F(LevelTemplatesTest, ThePoleHoldsItsScriptAndABuildLineAtTheClipPlane) {
   EXPECT_NE(pole->GetComponentInChildren<building::PoleScript>(), nullptr);
   const auto* line = pole->GetComponentInChildren<runner::NewBehaviourScript>();
   ASSERT_NE(line, nullptr);
-  const auto* plane = pole->GetComponentInChildren<runner::ClippingPlane>();
+  const auto* plane = pole->GetComponentInChildren<building::ClippingPlane>();
   ASSERT_NE(plane, nullptr);
   ASSERT_TRUE(line->target);
   auto* renderer = line->target->GetComponentInChildren<engine::MeshRenderer>();

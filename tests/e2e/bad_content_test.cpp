@@ -55,7 +55,14 @@ struct Case {
   Damage damage;
   std::vector<std::string> mentions;  // besides the file's name
   const char* mode = "runner";
+  // A problem a component finds in its fields names the component, its object and the field; the
+  // file its object came from is not known there.
+  bool namesTheFile = true;
 };
+
+Damage SetLevelSetterField(const char* field, json value) {
+  return EditJson([field, value](json& prefab) { prefab["components"][0]["fields"][field] = value; });
+}
 
 std::vector<Case> Cases() {
   return {
@@ -107,6 +114,15 @@ std::vector<Case> Cases() {
       {"a build list without the ball-sorting scene", "scenes/build.json",
        EditJson([](json& list) { list["scenes"] = {"scenes/boot.json", "scenes/play.json"}; }),
        {"'scenes'", "the ballsort mode plays scene 2"}, "ballsort"},
+      {"no level templates after the first", "prefabs/level_setter.json", SetLevelSetterField("levels", json::array()),
+       {"LevelSetter", "levels is empty"}, "runner", false},
+      {"no figures", "prefabs/level_setter.json", SetLevelSetterField("characterList", json::array()),
+       {"LevelSetter", "characterList is empty"}, "runner", false},
+      {"a first pass longer than the figure list", "prefabs/level_setter.json",
+       SetLevelSetterField("firstTimeOnlyCharacterCount", 1000000000),
+       {"LevelSetter", "firstTimeOnlyCharacterCount 1000000000"}, "runner", false},
+      {"a negative first pass", "prefabs/level_setter.json", SetLevelSetterField("firstTimeOnlyCharacterCount", -10),
+       {"LevelSetter", "firstTimeOnlyCharacterCount -10"}, "runner", false},
   };
 }
 
@@ -133,10 +149,12 @@ TEST(BadContent, EachDamagedFileStopsTheGameWithOneLineNamingItAndWhatIsWrong) {
     const std::string error = game.Stderr();
     const std::string shown = error.substr(0, 800);  // a run that played on logs a lot
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << shown;
-    EXPECT_NE(WEXITSTATUS(status), 0) << shown;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << shown;
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << shown;
     EXPECT_EQ(error.rfind("slicerun: ", 0), 0u) << shown;
-    EXPECT_NE(error.find(c.file), std::string::npos) << shown;
+    if (c.namesTheFile) {
+      EXPECT_NE(error.find(c.file), std::string::npos) << shown;
+    }
     for (const std::string& mention : c.mentions) EXPECT_NE(error.find(mention), std::string::npos) << mention << " in " << shown;
   }
 }

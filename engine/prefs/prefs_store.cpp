@@ -139,6 +139,14 @@ void PrefsStore::OpenAndPrepare(const std::string& location) {
   if (code != SQLITE_OK)
     throw std::runtime_error("Save data: cannot open " + where + ": " + Describe(database_, code));
   sqlite3_extended_result_codes(database_, 1);
+  // Counted by SQLite itself, so every kind of write is seen, however it reaches the database.
+  sqlite3_commit_hook(
+      database_,
+      [](void* store) {
+        ++static_cast<PrefsStore*>(store)->commits_;
+        return 0;  // 0 lets the commit go ahead
+      },
+      this);
   // Another copy of the game may hold the file for a moment.
   sqlite3_busy_timeout(database_, 2000);
 

@@ -55,6 +55,10 @@ class PrefsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
+  // Transactions this store has committed since it was opened (each single write is one, a
+  // SetInts is one): lets a caller see that values meant to go together went in one commit.
+  long long commits() const { return commits_; }
+
   // Empty for an in-memory store.
   const std::filesystem::path& file() const { return file_; }
   // Where a damaged file was moved when this store was opened; empty when none was.
@@ -84,6 +88,7 @@ class PrefsStore {
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
+  long long commits_ = 0;
 };
 
 }  // namespace engine

@@ -64,6 +64,13 @@ class UISystem : public WorldSystem {
   // Whether the touch with this finger id belongs to the UI (it began on a control).
   bool OwnsTouch(int fingerId) const;
 
+  // A short line the program shows over everything, at the top of the screen (a problem the
+  // player must know of, such as progress that cannot be saved); empty shows none.
+  void SetNotice(std::string_view text) {
+    if (notice_ != text) notice_ = text;
+  }
+  const std::string& notice() const { return notice_; }
+
   // The input field being edited, if any. Focus ends an edit in progress first (committing it).
   InputField* focusedField() const;
   void Focus(InputField* field);
@@ -104,6 +111,7 @@ class UISystem : public WorldSystem {
   std::vector<Handle<Selectable>> taps_;  // reused every frame
   Handle<InputField> focused_;
   std::string textBeforeEdit_;
+  std::string notice_;
 };
 
 // The current world's UI.

@@ -20,7 +20,7 @@
 #include "engine/scene/scene_manager.h"
 #include "app/slicerun/replays.h"
 #include "flow/load_main_scene.h"
-#include "game/game_options.h"
+#include "options/game_options.h"
 #include "game/game_types.h"
 
 namespace {
@@ -34,7 +34,7 @@ void RegisterTypes() {
 
 // Clears what a killed earlier run left half-written where this one writes: the data folder and
 // the folders of the outputs named on the command line.
-void RemoveLeftoversOfKilledRuns(const game::ProgramOptions& program) {
+void RemoveLeftoversOfKilledRuns(const options::ProgramOptions& program) {
   std::set<std::string> folders{engine::DataDirectory().string()};
   auto folderOf = [](const std::string& file) {
     const std::string parent = std::filesystem::path(file).parent_path().string();
@@ -52,15 +52,15 @@ void RemoveLeftoversOfKilledRuns(const game::ProgramOptions& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  game::ProgramOptions program;
+  options::ProgramOptions program;
   try {
-    program = game::ParseProgramCommandLine(argc, argv);
+    program = options::ParseProgramCommandLine(argc, argv);
   } catch (const engine::UsageError& error) {
     std::cerr << "slicerun: " << error.what() << "\nRun 'slicerun --help' for the options.\n";
     return 2;
   }
   if (program.engine.help) {
-    std::cout << game::ProgramUsage();
+    std::cout << options::ProgramUsage();
     return 0;
   }
   // Whatever cannot be read or written is refused now, before anything is played.
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     std::cerr << "slicerun: " << error.what() << "\n";
     return 2;
   }
-  game::SetOptions(program.game);
+  options::SetOptions(program.game);
 
   try {
     RegisterTypes();

@@ -101,15 +101,15 @@ TEST(LevelSetterTest, ListsThatCannotServeEveryLevelStopTheFirstLevelStart) {
   struct Case {
     const char* problem;
     BuilderOptions options;
-    std::function<void(flow::LevelSetter&)> spoil;
+    std::function<void(play::LevelSetter&)> spoil;
   };
   const std::vector<Case> cases = {
-      {"levels is empty", {.levels = 0}, [](flow::LevelSetter&) {}},
-      {"levels entry 1 is not set", {}, [](flow::LevelSetter& setter) { setter.levels[1] = nullptr; }},
-      {"characterList is empty", {}, [](flow::LevelSetter& setter) { setter.characterList.clear(); }},
-      {"characterList entry 2 is not set", {}, [](flow::LevelSetter& setter) { setter.characterList[2] = nullptr; }},
-      {"firstTimeOnlyCharacterCount 1000000000", {}, [](flow::LevelSetter& setter) { setter.firstTimeOnlyCharacterCount = 1000000000; }},
-      {"firstTimeOnlyCharacterCount -10", {}, [](flow::LevelSetter& setter) { setter.firstTimeOnlyCharacterCount = -10; }},
+      {"levels is empty", {.levels = 0}, [](play::LevelSetter&) {}},
+      {"levels entry 1 is not set", {}, [](play::LevelSetter& setter) { setter.levels[1] = nullptr; }},
+      {"characterList is empty", {}, [](play::LevelSetter& setter) { setter.characterList.clear(); }},
+      {"characterList entry 2 is not set", {}, [](play::LevelSetter& setter) { setter.characterList[2] = nullptr; }},
+      {"firstTimeOnlyCharacterCount 1000000000", {}, [](play::LevelSetter& setter) { setter.firstTimeOnlyCharacterCount = 1000000000; }},
+      {"firstTimeOnlyCharacterCount -10", {}, [](play::LevelSetter& setter) { setter.firstTimeOnlyCharacterCount = -10; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);

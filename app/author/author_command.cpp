@@ -142,7 +142,7 @@ int RunAuthorCommand(int argc, const char* const* argv, std::ostream& out, std::
     {
       LevelEdit edit(level);
       edit.Run(objectPath, operation, assignments);
-      text = engine::FormatJsonDocument(edit.Document());
+      text = engine::FormatJsonDocument(edit.Document(), level);
     }
     const std::string target = outFile.empty() ? level : outFile;
     engine::WriteFileAtomically(target, text);

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/standard_output.h"
 #include "engine/app/application.h"
 #include "engine/app/engine_types.h"
 #include "engine/app/sample_components.h"
@@ -51,7 +52,8 @@ void RemoveLeftoversOfKilledRuns(const options::ProgramOptions& program) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int Run(int argc, char** argv) {
   options::ProgramOptions program;
   try {
     program = options::ParseProgramCommandLine(argc, argv);
@@ -139,3 +141,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 }
+}  // namespace
+
+// What was printed must have arrived: a failed standard output is exit code 2.
+int main(int argc, char** argv) { return engine::FinishStandardOutput("slicerun", Run(argc, argv)); }

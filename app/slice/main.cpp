@@ -136,6 +136,12 @@ int Run(int argc, char** argv) {
   for (const auto& [option, out] : {std::pair{"--out-positive", &outPositive}, std::pair{"--out-negative", &outNegative}})
     if (!out->empty() && engine::SameFile(*out, input))
       Refuse(std::string(option) + " '" + *out + "' is the input file '" + input + "'; write the halves to other files");
+  // What a killed earlier run left half-written beside the outputs goes first.
+  for (const std::string* out : {&outPositive, &outNegative})
+    if (!out->empty()) {
+      const std::string folder = std::filesystem::path(*out).parent_path().string();
+      engine::RemoveLeftoverTemporaries(folder.empty() ? "." : folder);
+    }
   // An output that cannot be written is found before any work, not after the cut.
   try {
     for (const std::string* out : {&outPositive, &outNegative})

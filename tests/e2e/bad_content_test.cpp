@@ -123,6 +123,8 @@ std::vector<Case> Cases() {
        {"LevelSetter", "firstTimeOnlyCharacterCount 1000000000"}, "runner", false},
       {"a negative first pass", "prefabs/level_setter.json", SetLevelSetterField("firstTimeOnlyCharacterCount", -10),
        {"LevelSetter", "firstTimeOnlyCharacterCount -10"}, "runner", false},
+      {"a model of no pieces", "prefabs/build_manager.json", Replace("\"count\": 40", "\"count\": 0"),
+       {"BuildManager", "count is 0"}, "runner", false},
   };
 }
 

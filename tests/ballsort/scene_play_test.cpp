@@ -16,6 +16,7 @@
 #include "engine/app/application.h"
 #include "engine/core/asset_ref.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui.h"
 #include "options/game_options.h"
 
@@ -48,6 +49,20 @@ TEST(BallSortScene, SortingTheFirstLevelWinsAndItsButtonStartsTheNext) {
   EXPECT_EQ(scene.spawner().instructionText->text, "TAP ON RIGHT SIDE TO PULL THE BALL RIGHT");
   EXPECT_EQ(scene.gm().scoreText->text, "5");
   EXPECT_TRUE(scene.gm().scoreText->gameObject().activeSelf());
+}
+
+// The scene's scenery (ground, track, pools) is drawn flat: no shadows cast or received.
+TEST(BallSortScene, TheSceneryIsDrawnWithoutShadows) {
+  BallSortScene scene;
+  for (const char* path : {"Ground", "Track", "Pool/LeftPool/Floor"}) {
+    SCOPED_TRACE(path);
+    const engine::GameObject* object = scene.world.Find(path);
+    ASSERT_NE(object, nullptr);
+    const auto* renderer = object->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FALSE(renderer->shadowCasting);
+    EXPECT_FALSE(renderer->receiveShadows);
+  }
 }
 
 TEST(BallSortScene, AWrongTapBurstsTheBallInThePoolAndFailsUntilRetried) {

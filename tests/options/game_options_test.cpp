@@ -44,9 +44,17 @@ TEST(ProgramCommandLine, DefaultsAndTheHeadlessFrameTime) {
 
 TEST(ProgramCommandLine, HelpListsEveryOption) {
   const std::string help = options::ProgramUsage();
-  for (const char* option : {"--headless", "--autoplay", "--levels", "--mode", "--data-dir", "--content-dir", "--seed",
+  for (const char* option : {"--headless", "--autoplay", "--autoplay-skill", "--levels", "--mode", "--data-dir", "--content-dir", "--seed",
                              "--screenshots", "--frames", "--fixed-dt", "--report", "--help"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(ProgramCommandLine, TheBotsSkillIsExpertUnlessNamed) {
+  EXPECT_EQ(ParseProgramCommandLine({"--autoplay"}).game.autoplaySkill, options::AutoplaySkill::Expert);
+  for (const options::AutoplaySkill skill : {options::AutoplaySkill::Novice, options::AutoplaySkill::Casual, options::AutoplaySkill::Expert})
+    EXPECT_EQ(ParseProgramCommandLine({"--autoplay", std::string("--autoplay-skill=") + options::AutoplaySkillName(skill)})
+                  .game.autoplaySkill,
+              skill);
 }
 
 TEST(ProgramCommandLine, OptionsReachGameCodeThroughOneAccessor) {
@@ -131,7 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--headless=yes"}, "headless"},
                       BadLine{{"--headless", "--headless"}, "--headless is given twice"},
                       BadLine{{"--levels", "1", "--levels", "2"}, "--levels is given twice"},
-                      BadLine{{"--frames", "3", "--frames=4"}, "--frames is given twice"}));
+                      BadLine{{"--frames", "3", "--frames=4"}, "--frames is given twice"},
+                      BadLine{{"--autoplay", "--autoplay-skill", "pro"},
+                              "--autoplay-skill: takes novice, casual or expert (got \"pro\")"},
+                      BadLine{{"--autoplay-skill", "novice"}, "--autoplay-skill sets how well the bot plays: give --autoplay too"},
+                      BadLine{{"--autoplay", "--autoplay-skill", "novice", "--autoplay-skill=casual"},
+                              "--autoplay-skill is given twice"}));
 
 }  // namespace
 }  // namespace gametest

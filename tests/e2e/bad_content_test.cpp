@@ -238,7 +238,11 @@ std::vector<Case> Cases() {
        {"LevelSetter", "firstTimeOnlyCharacterCount 1000000000"}, "runner", false},
       {"a negative first pass", "prefabs/level_setter.json", SetLevelSetterField("firstTimeOnlyCharacterCount", -10),
        {"LevelSetter", "firstTimeOnlyCharacterCount -10"}, "runner", false},
-      {"a model of no pieces", "prefabs/build_manager.json", Replace("\"count\": 40", "\"count\": 0"),
+      {"a model of no pieces", "prefabs/build_manager.json",
+       EditJson([](json& prefab) {
+         for (json& component : prefab["components"])
+           if (component["type"] == "BuildManager") component["fields"]["count"] = 0;
+       }),
        {"BuildManager", "count is 0"}, "runner", false},
   };
 }

@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "building/score_manager.h"
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/layer_mask.h"
@@ -126,7 +127,7 @@ std::string BuildManager::FigureName() const {
 
 void BuildManager::OnLevelLoaded() {
   if (count < 1)
-    throw std::runtime_error("BuildManager on '" + gameObject().name() + "': count is " + std::to_string(count) +
+    throw engine::ContentError("BuildManager on '" + gameObject().name() + "': count is " + std::to_string(count) +
                              "; the model needs at least 1 piece");
   if (!levelSetter) throw std::runtime_error("BuildManager on '" + gameObject().name() + "': no LevelSetter in the scene");
   if (trailPaint) world().Destroy(trailPaint.get());
@@ -142,7 +143,7 @@ void BuildManager::OnLevelLoaded() {
   if (lossFeedback) lossFeedback->Stop();
 
   engine::GameObject* taggedPole = world().FindWithTag("Pole");
-  if (!taggedPole) throw std::runtime_error("BuildManager: no active object tagged \"Pole\" in the scene");
+  if (!taggedPole) throw engine::ContentError("BuildManager: no active object tagged \"Pole\" in the scene");
   // The holder the pole had before this level (the scene's pole at the first level).
   engine::Transform* holder = pole ? pole->transform().parent() : taggedPole->transform().parent();
   poleParent = holder ? &holder->gameObject() : nullptr;
@@ -394,7 +395,7 @@ void BuildManager::SecondLegStackUp() {
   if (!pole) return;
   if (!secondLegStackStarted) {
     if (secondLeg) world().Destroy(secondLeg.get());
-    if (!secondLegTemplate) throw std::runtime_error("BuildManager on '" + gameObject().name() + "': no secondLegTemplate set in the scene");
+    if (!secondLegTemplate) throw engine::ContentError("BuildManager on '" + gameObject().name() + "': no secondLegTemplate set in the scene");
     if (!characterLogic) throw std::runtime_error("BuildManager: no runner (CharacterLogic) to carry the second leg");
     engine::GameObject* leg = world().Instantiate(*secondLegTemplate, &characterLogic->transform());
     secondLeg = leg;

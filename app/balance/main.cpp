@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/standard_output.h"
 #include "app/balance/balance_options.h"
 #include "app/balance/balance_summary.h"
 #include "app/balance/difficulty_chart.h"
@@ -59,7 +60,8 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int Run(int argc, char** argv) {
   balance::BalanceOptions options;
   try {
     options = balance::ParseBalanceOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -138,3 +140,7 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+}  // namespace
+
+// What was printed must have arrived: a failed standard output is exit code 2.
+int main(int argc, char** argv) { return engine::FinishStandardOutput("slicerun-balance", Run(argc, argv)); }

@@ -285,6 +285,8 @@ void World::SetSimulationStep(std::optional<float> seconds) {
 }
 
 void World::Frame(float unscaledDeltaSeconds) {
+  // A content problem found outside a frame (a scene loaded before the first one) ends it at once.
+  if (contentError_) std::rethrow_exception(contentError_);
   float delta = fixedFrameTime_ ? *fixedFrameTime_ : unscaledDeltaSeconds;
   delta = std::clamp(delta, 0.0f, time_.maximumDeltaTime);
   ++time_.displayedFrameCount;
@@ -293,6 +295,7 @@ void World::Frame(float unscaledDeltaSeconds) {
   int steps = 0;
   if (!simulationStep_) {
     Step(delta);
+    if (contentError_) std::rethrow_exception(contentError_);
     steps = 1;
     time_.interpolation = 1.0f;
   } else {
@@ -311,6 +314,7 @@ void World::Frame(float unscaledDeltaSeconds) {
       Step(*simulationStep_);
       stepAccumulator_ = std::max(0.0, stepAccumulator_ - step);
       ++steps;
+      if (contentError_) std::rethrow_exception(contentError_);
     }
     time_.interpolation = static_cast<float>(std::clamp(stepAccumulator_ / step, 0.0, 1.0));
   }
@@ -372,6 +376,7 @@ void World::StartRoutine(Component& owner, std::string name, Routine routine) {
 }
 
 void World::ResumeRoutine(RoutineRecord& record, std::optional<double> waitStart) {
+  if (contentError_ && !tearingDown_) return;  // as for callbacks: nothing runs after a content problem
   record.running = true;
   record.coroutine.resume();
   record.running = false;
@@ -379,6 +384,8 @@ void World::ResumeRoutine(RoutineRecord& record, std::optional<double> waitStart
   if (promise.error) {
     try {
       std::rethrow_exception(promise.error);
+    } catch (const ContentError&) {
+      if (!contentError_) contentError_ = promise.error;
     } catch (const std::exception& error) {
       if (Component* owner = record.owner.get()) LogCallbackError(*owner, ("routine " + record.name).c_str(), error.what());
       else Log(std::string(error.what()) + " (in routine " + record.name + ")");

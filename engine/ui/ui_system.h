@@ -90,6 +90,13 @@ class UISystem : public WorldSystem {
   // Whether the touch with this finger id belongs to the UI (it began on a control).
   bool OwnsTouch(int fingerId) const;
 
+  // A short line the program shows over everything, at the top of the screen (a problem the
+  // player must know of, such as progress that cannot be saved); empty shows none.
+  void SetNotice(std::string_view text) {
+    if (notice_ != text) notice_ = text;
+  }
+  const std::string& notice() const { return notice_; }
+
   // The input field being edited, if any. Focus ends an edit in progress first (committing it).
   InputField* focusedField() const;
   void Focus(InputField* field);
@@ -134,6 +141,7 @@ class UISystem : public WorldSystem {
   Handle<InputField> focused_;
   std::string textBeforeEdit_;
   SafeInsets safeInsets_;
+  std::string notice_;
 };
 
 // The current world's UI.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "builder_fixture.h"
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
 #include "engine/tween/tween_system.h"
 #include "presentation/loss_feedback.h"
@@ -286,19 +287,27 @@ TEST(BuildManagerTest, EffectsWithoutTheirTemplatesAreSwitchedOffAndSaySo) {
   EXPECT_FALSE(game.builder->effectParent);
 }
 
+// What the scene lacks stops the first level start with the problem (the run ends on it), rather
+// than a log line and a level that never begins.
 TEST(BuildManagerTest, ACountBelowOneIsRefusedAtLevelStart) {
-  engine::RecordingLog log;
   BuilderWorld game({.count = 0});
-  game.Frames(1);
-  EXPECT_TRUE(log.Contains("count is 0; the model needs at least 1 piece")) << (log.lines().empty() ? "" : log.lines()[0]);
+  try {
+    game.Frames(1);
+    ADD_FAILURE() << "the level started";
+  } catch (const engine::ContentError& error) {
+    EXPECT_NE(std::string(error.what()).find("count is 0; the model needs at least 1 piece"), std::string::npos) << error.what();
+  }
 }
 
 TEST(BuildManagerTest, ThePoleMustBeInTheScene) {
-  engine::RecordingLog log;
   BuilderWorld game;
   game.pole->SetTag("Untagged");
-  game.Frames(1);
-  EXPECT_TRUE(log.Contains("no active object tagged \"Pole\""));
+  try {
+    game.Frames(1);
+    ADD_FAILURE() << "the level started";
+  } catch (const engine::ContentError& error) {
+    EXPECT_NE(std::string(error.what()).find("no active object tagged \"Pole\""), std::string::npos) << error.what();
+  }
 }
 
 }  // namespace

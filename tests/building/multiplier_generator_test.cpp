@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "building/multiplier_generator.h"
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -312,7 +313,7 @@ TEST_F(MultiplierGeneratorTest, ContentWithoutWhatTheZoneNeedsIsNamed) {
     try {
       generator->OnLevelStart();
       ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& error) {
+    } catch (const engine::ContentError& error) {  // ends the run, not a line in the log
       EXPECT_NE(std::string(error.what()).find(c.problem), std::string::npos) << error.what();
     }
   }

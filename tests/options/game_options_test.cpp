@@ -68,6 +68,37 @@ TEST(ProgramCommandLine, OptionsReachGameCodeThroughOneAccessor) {
   EXPECT_FALSE(options::Options().autoplay);
 }
 
+// Each kind of option refuses a second copy on its own: one option of every kind, given twice in
+// the two forms, with the same value and with another.
+TEST(ProgramCommandLine, AnOptionOfEveryKindGivenTwiceIsRefused) {
+  struct Case {
+    const char* kind;
+    std::vector<std::string> arguments;
+    const char* option;
+  };
+  const Case cases[] = {
+      {"switch", {"--autoplay", "--autoplay"}, "--autoplay"},
+      {"count", {"--levels", "1", "--levels=2"}, "--levels"},
+      {"path", {"--report", "a.jsonl", "--report=b.jsonl"}, "--report"},
+      {"engine path", {"--data-dir", "/tmp/d", "--data-dir", "/tmp/d"}, "--data-dir"},
+      {"choice", {"--mode", "runner", "--mode=ballsort"}, "--mode"},
+      {"seed", {"--seed", "1", "--seed", "1"}, "--seed"},
+      {"frame time", {"--fixed-dt", "0.02", "--fixed-dt=0.05"}, "--fixed-dt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    try {
+      ParseProgramCommandLine(c.arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const engine::UsageError& error) {
+      EXPECT_EQ(std::string(error.what()), std::string(c.option) + " is given twice");
+    }
+    // Once is fine: the refusal is about the second copy, not the value.
+    const std::vector<std::string> once(c.arguments.begin(), c.arguments.begin() + (c.arguments.size() == 2 ? 1 : 2));
+    EXPECT_NO_THROW(ParseProgramCommandLine(once));
+  }
+}
+
 struct BadLine {
   std::vector<std::string> arguments;
   std::string message;  // must appear in the error

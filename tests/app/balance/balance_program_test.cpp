@@ -134,4 +134,15 @@ TEST(BalanceProgram, AGameOrContentThatIsNotThereStopsItBeforeItPlays) {
   EXPECT_FALSE(fs::exists(folder / "out" / "balance.json"));
 }
 
+// What is printed must arrive: standard output on a full disk is exit 2 with one line.
+TEST(BalanceProgram, StandardOutputThatCannotBeWrittenExitsTwo) {
+  Folder folder("-full");
+  const std::string command =
+      std::string(SLICERUN_BALANCE_BINARY) + " --help >/dev/full 2>" + (folder / "log").string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(Read(folder / "log"), "slicerun-balance: cannot write to standard output: the disk is full\n");
+}
+
 }  // namespace

@@ -621,6 +621,8 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
   return statistics;
 }
 
+void GlRenderer::Flush() const { glFlush(); }
+
 std::vector<std::uint8_t> GlRenderer::ReadPixels(glm::ivec2 size) const {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(std::max(size.x, 0)) * std::max(size.y, 0) * 4);
   if (pixels.empty()) return pixels;

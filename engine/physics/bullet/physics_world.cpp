@@ -168,8 +168,10 @@ void PhysicsWorld::Sync(bool forStep) {
   // Bodies first decide whether they are dynamic, which decides how their colliders are held.
   for (auto& body : bodies_)
     if (body) SyncBodySettings(*body);
+  hullPrebuilds_.Prepare(colliders_);
   for (auto& record : colliders_)
     if (record) SyncCollider(*record, forStep);
+  hullPrebuilds_.Clear();
   for (auto& body : bodies_)
     if (body) SyncBody(*body);
   refilterAll_ = false;
@@ -228,7 +230,9 @@ void PhysicsWorld::SyncCollider(ColliderRecord& record, bool forStep) {
     record.convexOnly = convexOnly;
     record.shapeMesh = collider.ShapeMesh();
     if (record.shapeMesh.get() != record.description.mesh) record.description.mesh = record.shapeMesh.get();
-    record.shape = BuildShape(record.description, record.shapeMesh.get(), scale, convexOnly);
+    const bool hull = record.description.kind == ShapeKind::ConvexMesh;
+    if (!hull || !hullPrebuilds_.Take(record, record.shapeMesh.get(), record.description.meshVersion, scale, record.shape))
+      record.shape = BuildShape(record.description, record.shapeMesh.get(), scale, convexOnly);
     record.built = true;
     if (!record.shape.error.empty())
       ReportProblem(record, TypeName(collider) + " on '" + collider.gameObject().name() +

@@ -28,7 +28,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "flow/game_manager.h"
-#include "game/game_options.h"
+#include "options/game_options.h"
 #include "game/game_types.h"
 
 namespace {
@@ -47,13 +47,13 @@ std::vector<FrameRecord> PlayLevels(const std::filesystem::path& dataFolder) {
   // Every run starts at level 1 from save data of its own.
   engine::Prefs::Close();
   std::filesystem::remove_all(dataFolder);
-  const game::ProgramOptions options = game::ParseProgramCommandLine(
+  const options::ProgramOptions program = options::ParseProgramCommandLine(
       {"--headless", "--autoplay", "--seed", "2", "--levels", std::to_string(kLevels), "--data-dir", dataFolder.string()});
-  const game::GameOptions previous = game::SetOptions(options.game);
+  const options::GameOptions previous = options::SetOptions(program.game);
   std::vector<FrameRecord> frames;
   frames.reserve(1 << 15);
   {
-    engine::Application application(options.engine);
+    engine::Application application(program.engine);
     engine::World& world = application.world();
     engine::AudioOptions audio;
     audio.silent = true;
@@ -80,7 +80,7 @@ std::vector<FrameRecord> PlayLevels(const std::filesystem::path& dataFolder) {
     }
     application.End();
   }
-  game::SetOptions(previous);
+  options::SetOptions(previous);
   engine::Prefs::Close();
   return frames;
 }

@@ -7,7 +7,8 @@
 // level starts in places the level and may take longer), over all twelve levels: goal 2 ms,
 // printed as `worst_ms`, with `ratio` = worst_ms / goal (1 or less meets it). `level_worst_ms_N`
 // gives each level's worst, `worst_frame` the number of the worst frame (as --frames counts),
-// `first_frame_ms` the play scene's first frame (the load of the scene and of level 1).
+// `first_frame_ms` the play scene's first frame in the first run (the load of the scene, its
+// meshes and level 1; later runs in this process find the meshes loaded).
 
 #include <benchmark/benchmark.h>
 
@@ -94,10 +95,16 @@ void BM_LevelFrames(benchmark::State& state) {
   }
   const auto folder = std::filesystem::temp_directory_path() / ("slicerun-bench-level-frames-" + std::to_string(::getpid()));
   std::vector<FrameRecord> fastest;
+  double coldFirstFrame = 0.0;  // later runs find the meshes loaded already
   for (auto _ : state) {
     const std::vector<FrameRecord> run = PlayLevels(folder);
     if (fastest.empty()) {
       fastest = run;
+      for (const FrameRecord& frame : run)
+        if (frame.levelFirst) {
+          coldFirstFrame = frame.milliseconds;
+          break;
+        }
     } else if (run.size() != fastest.size()) {
       state.SkipWithError("two runs of the same seed took different numbers of frames");
       return;
@@ -108,15 +115,11 @@ void BM_LevelFrames(benchmark::State& state) {
   }
   std::filesystem::remove_all(folder);
   std::vector<double> levelWorst(kLevels + 1, 0.0);
-  double firstFrame = 0.0;
   std::size_t worstFrame = 0;
   for (std::size_t i = 0; i < fastest.size(); ++i) {
     const FrameRecord& frame = fastest[i];
     if (frame.level == 0) continue;  // the boot scene
-    if (frame.levelFirst) {
-      if (frame.level == 1) firstFrame = frame.milliseconds;  // the play scene's load
-      continue;
-    }
+    if (frame.levelFirst) continue;
     const int level = std::min(frame.level, kLevels);
     if (frame.milliseconds > levelWorst[level]) {
       levelWorst[level] = frame.milliseconds;
@@ -134,7 +137,7 @@ void BM_LevelFrames(benchmark::State& state) {
   state.counters["worst_ms"] = worst;
   state.counters["goal_ms"] = kGoalMs;
   state.counters["ratio"] = worst / kGoalMs;
-  state.counters["first_frame_ms"] = firstFrame;
+  state.counters["first_frame_ms"] = coldFirstFrame;
   state.counters["frames"] = static_cast<double>(fastest.size());
   state.counters["worst_frame"] = static_cast<double>(worstFrame + 1);  // counted as --frames counts
   for (int level = 1; level <= kLevels; ++level)

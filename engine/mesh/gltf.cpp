@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -357,10 +358,18 @@ class SideFileGuard {
   // Buffers taken out of the JSON text (see TakeOutEmbeddedBuffers), served under their names.
   std::map<std::string, std::vector<unsigned char>> embedded;
 
-  // The main file's bytes, through the same checks as tinygltf's own read.
-  bool ReadMain(std::vector<unsigned char>& out) {
-    std::string error;
-    return Read(&out, &error, mainFile_, this);
+  // The main file's text, through the same checks as tinygltf's own read.
+  bool ReadMain(std::string& out) {
+    if (!Check(mainFile_).empty()) return false;
+    std::FILE* file = std::fopen(mainFile_.c_str(), "rb");
+    if (!file) return false;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    out.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    const bool read = size >= 0 && std::fread(out.data(), 1, out.size(), file) == out.size();
+    std::fclose(file);
+    return read;
   }
 
   tinygltf::FsCallbacks EmbeddedCallbacks() {
@@ -368,7 +377,7 @@ class SideFileGuard {
   }
 
  private:
-  const std::vector<unsigned char>* Embedded(const std::string& path) const {
+  std::vector<unsigned char>* Embedded(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     const auto found = embedded.find(slash == std::string::npos ? path : path.substr(slash + 1));
     return found == embedded.end() ? nullptr : &found->second;
@@ -381,7 +390,7 @@ class SideFileGuard {
   static bool Read(std::vector<unsigned char>* out, std::string* error, const std::string& path, void* user) {
     auto* self = static_cast<SideFileGuard*>(user);
     if (const std::vector<unsigned char>* bytes = self->Embedded(path)) {
-      *out = *bytes;
+      *out = std::move(*bytes);  // each buffer is read once
       return true;
     }
     const std::string why = self->Check(path);
@@ -499,9 +508,8 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& filePath, const GltfLoadOp
     if (!binary) {
       // The quick way for embedded buffers; any trouble is left to tinygltf's own reading below,
       // so a damaged file gets the same message either way.
-      std::vector<unsigned char> bytes;
-      if (guard.ReadMain(bytes)) {
-        std::string text(bytes.begin(), bytes.end());
+      std::string text;
+      if (guard.ReadMain(text)) {
         if (TakeOutEmbeddedBuffers(text, guard.embedded) && !guard.embedded.empty() &&
             text.size() < std::numeric_limits<unsigned int>::max()) {
           tinygltf::TinyGLTF quick;

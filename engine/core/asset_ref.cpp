@@ -1,6 +1,7 @@
 #include "engine/core/asset_ref.h"
 
 #include "engine/core/content_location.h"
+#include "engine/core/work_crew.h"
 
 namespace engine {
 
@@ -30,6 +31,42 @@ void Assets::SetContentDirectory(std::string directory) { ContentDirectoryStorag
 std::string Assets::ResolvePath(const std::string& path) {
   if (!path.empty() && path.front() == '/') return path;
   return ContentDirectory() + "/" + path;
+}
+
+std::map<std::string, std::type_index>& Assets::PrefetchTypes() {
+  static std::map<std::string, std::type_index> types;
+  return types;
+}
+
+void Assets::Prefetch(const std::vector<std::string>& paths) {
+  struct Job {
+    std::type_index type;
+    const std::string* path;
+    const Loader* loader;
+    std::shared_ptr<void> asset;
+  };
+  ContentDirectory();  // settled here, before loaders on other threads resolve paths against it
+  std::vector<Job> jobs;
+  for (const std::string& path : paths)
+    for (const auto& [extension, type] : PrefetchTypes()) {
+      if (!path.ends_with(extension)) continue;
+      const auto loader = Loaders().find(type);
+      if (loader != Loaders().end() && !Cache().count({type, path})) {
+        bool queued = false;
+        for (const Job& job : jobs) queued = queued || (job.type == type && *job.path == path);
+        if (!queued) jobs.push_back(Job{type, &path, &loader->second, nullptr});
+      }
+      break;
+    }
+  WorkCrew::Shared().Run(jobs.size(), [&jobs](std::size_t i) {
+    try {
+      jobs[i].asset = (*jobs[i].loader)(*jobs[i].path);
+    } catch (const std::exception&) {
+      // Left to the asset's own Load, which says what is wrong where it is used.
+    }
+  });
+  for (Job& job : jobs)
+    if (job.asset) Cache().emplace(std::make_pair(job.type, *job.path), std::move(job.asset));
 }
 
 std::shared_ptr<void> Assets::Load(std::type_index type, const std::string& typeName, const std::string& path) {

@@ -1,5 +1,9 @@
 #include "engine/core/asset_ref.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/core/content_location.h"
 #include "engine/core/work_crew.h"
 
@@ -67,6 +71,11 @@ void Assets::Prefetch(const std::vector<std::string>& paths) {
   });
   for (Job& job : jobs)
     if (job.asset) Cache().emplace(std::make_pair(job.type, *job.path), std::move(job.asset));
+#ifdef __GLIBC__
+  // The loaders' scratch memory (file texts, decoded buffers) went back to the workers' heaps;
+  // hand it back to the system rather than keep it resident.
+  if (jobs.size() > 1) malloc_trim(0);
+#endif
 }
 
 std::shared_ptr<void> Assets::Load(std::type_index type, const std::string& typeName, const std::string& path) {

@@ -62,6 +62,7 @@ void Assets::Prefetch(const std::vector<std::string>& paths) {
       }
       break;
     }
+  if (jobs.size() < 2) return;  // one file is loaded as fast by the Load that wants it
   WorkCrew::Shared().Run(jobs.size(), [&jobs](std::size_t i) {
     try {
       jobs[i].asset = (*jobs[i].loader)(*jobs[i].path);
@@ -74,7 +75,7 @@ void Assets::Prefetch(const std::vector<std::string>& paths) {
 #ifdef __GLIBC__
   // The loaders' scratch memory (file texts, decoded buffers) went back to the workers' heaps;
   // hand it back to the system rather than keep it resident.
-  if (jobs.size() > 1) malloc_trim(0);
+  malloc_trim(0);
 #endif
 }
 

@@ -59,7 +59,13 @@ bool BeingDestroyed(const GameObject& object) {
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
-  configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, made and
+  // cleared when the world is (2 ms of a scene's first frame); a level meets a few hundred at
+  // most, and Bullet takes more from the heap once a pool is used up.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -9,16 +9,11 @@
 // the kernel reports it when the child ends.
 //
 // Windowed runs draw offscreen (SDL_VIDEODRIVER=offscreen unless set) with the dummy audio driver.
-// Goals on this kind of machine: start-up at most 150 ms; peak memory at most 64 MB headless and
-// 160 MB windowed.
+// Goals on this kind of machine: start-up at most 150 ms windowed and 20 ms headless; peak memory
+// at most 64 MB headless and 160 MB windowed. Each case prints `ratio`, its figure over its goal
+// (1 or less meets it).
 
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,60 +28,21 @@
 
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "child_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using benchchild::ChildRun;
+using benchchild::Clock;
 
 constexpr int kPlayScene = 1;
 
-struct ChildRun {
-  Clock::time_point started;
-  int status = 0;
-  double peakRssMb = 0.0;
-};
+ChildRun RunGame(const std::vector<std::string>& arguments) { return benchchild::RunGame(SLICERUN_GAME_BINARY, arguments); }
 
-// Runs the game with `arguments` and waits for it; its output goes to /dev/null.
-ChildRun RunGame(const std::vector<std::string>& arguments) {
-  std::vector<std::string> all = {SLICERUN_GAME_BINARY};
-  all.insert(all.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& argument : all) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  ChildRun run;
-  pid_t pid = -1;
-  run.started = Clock::now();
-  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) throw std::runtime_error(std::string("cannot start ") + argv[0]);
-  rusage usage{};
-  while (wait4(pid, &run.status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  run.peakRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-  return run;
-}
-
-// A folder of the benchmark's own for the runs' save data and timings, removed afterwards.
-class Scratch {
+class Scratch : public benchchild::Scratch {
  public:
-  Scratch() : path_(fs::temp_directory_path() / ("slicerun-bench-startup-" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
+  Scratch() : benchchild::Scratch("slicerun-bench-startup") {}
 };
 
 std::vector<std::string> ModeArguments(bool windowed) {
@@ -144,6 +100,10 @@ void BM_Startup(benchmark::State& state) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
   };
+  // Goals: the first play frame within 150 ms windowed (software GL) and 20 ms headless.
+  const double goalMs = windowed ? 150.0 : 20.0;
+  state.counters["goal_ms"] = goalMs;
+  state.counters["ratio"] = median(startup) / goalMs;
   state.counters["startup_ms_median"] = median(startup);
   state.counters["startup_ms_max"] = startup.empty() ? 0.0 : *std::max_element(startup.begin(), startup.end());
   state.counters["to_first_frame_ms"] = median(toFirstFrame);
@@ -170,6 +130,9 @@ void BM_PeakMemoryOverALevel(benchmark::State& state) {
     peakRssMb = std::max(peakRssMb, run.peakRssMb);
   }
   state.counters["peak_rss_mb"] = peakRssMb;
+  const double goalMb = windowed ? 160.0 : 64.0;
+  state.counters["goal_mb"] = goalMb;
+  state.counters["ratio"] = peakRssMb / goalMb;
 }
 BENCHMARK(BM_PeakMemoryOverALevel)->ArgName("windowed")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 

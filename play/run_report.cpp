@@ -8,6 +8,7 @@
 
 #include "engine/app/application.h"
 #include "engine/core/atomic_file.h"
+#include "engine/core/background_file_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -73,17 +74,18 @@ void RunReport::Awake() {
   }
 }
 
-bool RunReport::WriteReport(const std::string& path, const std::string& text) {
-  try {
-    // Whole or not at all: a full disk leaves the previous complete report, never a cut line.
-    engine::WriteFileAtomically(path, text);
-    return true;
-  } catch (const engine::FileWriteError& error) {
-    // A run whose report is lost has failed: say why and end it with a non-zero code.
-    engine::Log(std::string("RunReport: ") + error.what());
-    if (engine::Application* application = engine::Application::Current()) application->Quit(1);
-    return false;
-  }
+void RunReport::WriteReport(const std::string& path, const std::string& text) {
+  // Whole or not at all: a full disk leaves the previous complete report, never a cut line. The
+  // disk is left to the writer's thread, so the frame of a level's end does not wait for it.
+  engine::BackgroundFileWriter::Shared().Write(path, text);
+}
+
+bool RunReport::ReportWritesFailed(std::optional<std::string> failure) {
+  if (!failure) return false;
+  // A run whose report is lost has failed: say why and end it with a non-zero code.
+  engine::Log("RunReport: " + *failure);
+  if (engine::Application* application = engine::Application::Current()) application->Quit(1);
+  return true;
 }
 
 void RunReport::OnEnable() {
@@ -99,6 +101,7 @@ void RunReport::OnDisable() {
 }
 
 void RunReport::Update() {
+  if (!reportPath_.empty()) ReportWritesFailed(engine::BackgroundFileWriter::Shared().TakeError());
   ++levelFrames_;
   if (finaleStartTime_ < 0.0 && builder_ && builder_->eatStarted) finaleStartTime_ = world().time().time;
   // The last level's pieces are still there in the frame the next one starts (freed at its end).
@@ -192,11 +195,16 @@ void RunReport::OnLevelOver(bool won) {
     if (!path.empty()) {
       tally.text += line.dump();
       tally.text += '\n';
-      if (!WriteReport(path, tally.text)) return;
+      WriteReport(path, tally.text);
     }
     ++tally.finishedLevels;
-    if (levelsToRun > 0 && tally.finishedLevels >= levelsToRun)
+    if (levelsToRun > 0 && tally.finishedLevels >= levelsToRun) {
+      // The run ends here: its report must be on disk first.
+      if (!path.empty())
+        for (std::string& failure : engine::BackgroundFileWriter::Shared().Finish())
+          if (ReportWritesFailed(std::move(failure))) return;
       if (engine::Application* application = engine::Application::Current()) application->Quit(0);
+    }
   });
 }
 

@@ -15,9 +15,12 @@
 // sim_seconds and the processor-time figures cover the level from its start to its
 // end. The file is emptied once per run, so a scene reload (Restart) keeps the earlier lines; it
 // is rewritten whole after every level through a temporary file, so it only ever holds complete
-// lines, and a write that fails ends the run with exit code 1.
+// lines, and a write that fails ends the run with exit code 1. The writing is left to the
+// background file writer's thread: a failure is picked up in the next frame, and the last level
+// of a --levels run waits for its line to be on disk before the run ends.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,8 +54,10 @@ class RunReport : public engine::Component {
  private:
   void OnLevelStarted();
   void OnLevelOver(bool won);
-  // False (and the run ends with code 1) when the file could not be written.
-  static bool WriteReport(const std::string& path, const std::string& text);
+  // Queues the whole report for the background file writer.
+  static void WriteReport(const std::string& path, const std::string& text);
+  // True (and the run ends with code 1, the reason logged) when `failure` holds a failed write.
+  static bool ReportWritesFailed(std::optional<std::string> failure);
 
   std::string reportPath_;
   std::string modeName_ = "runner";

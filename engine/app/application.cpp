@@ -11,6 +11,7 @@
 #include "engine/app/startup_timings.h"
 #include "engine/core/asset_ref.h"
 #include "engine/core/atomic_file.h"
+#include "engine/core/background_file_writer.h"
 #include "engine/core/content_location.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -145,8 +146,14 @@ int Application::End() {
       if (const int signal = QuitSignals::Received())
         Log(std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + " received: quitting after frame " + std::to_string(framesRun_));
       world_->NotifyPause(true);
+      if (platform_) platform_->Finish();
       if (const InputSystem* input = world_->FindSystem<InputSystem>(); input && input->recorder()) input->recorder()->Save();
       if (timings_) WriteFileAtomically(options_.timingsPath, timings_->ToJson());
+      // Files the game left to the background writer (the run report) are on disk before the end.
+      for (const std::string& failure : BackgroundFileWriter::Shared().Finish()) {
+        std::cerr << "slicerun: " << failure << std::endl;
+        failed_ = true;
+      }
     } catch (const std::exception& error) {
       std::cerr << "slicerun: " << error.what() << std::endl;
       failed_ = true;

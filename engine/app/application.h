@@ -43,6 +43,9 @@ class AppPlatform {
   virtual ~AppPlatform() = default;
   // Before every frame: handles the window's events. False ends the run (the window was closed).
   virtual bool BeginFrame() = 0;
+  // When the run ends, before the exit code is settled: waits for work the platform left running
+  // (pictures still being written); an error it throws fails the run (exit code 1).
+  virtual void Finish() {}
   // Before the World ends: releases what must go first (the UI overlay).
   virtual void Shutdown() {}
   // Whether frames wait for their turn in real time (a window shown to a person) or run at once.

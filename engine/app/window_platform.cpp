@@ -24,6 +24,8 @@ WindowPlatform::WindowPlatform(World& world, const AppOptions& options) : world_
   RenderSystem& render = world_.GetSystem<RenderSystem>();
   render.UseWindow(window_.get());
   if (!options.screenshotDirectory.empty()) render.SetScreenshotDirectory(options.screenshotDirectory);
+  // Nobody sees a headless window: only the frames kept as pictures are drawn.
+  render.SetDrawOnlyPictures(headless_);
   if (!headless_) world_.GetSystem<InputSystem>().SetProvider(std::make_unique<SdlInputProvider>(*window_));
   overlay_ = std::make_unique<UiOverlay>(world_, *window_, std::move(fonts));
   window_->onPause = [this](bool paused) { world_.NotifyPause(paused); };
@@ -37,6 +39,8 @@ WindowPlatform::WindowPlatform(World& world, const AppOptions& options) : world_
 
 // The World (and with it the render system and the input provider) is gone by now.
 WindowPlatform::~WindowPlatform() { Prefs::SetSaveProblemListener({}); }
+
+void WindowPlatform::Finish() { world_.GetSystem<RenderSystem>().FinishScreenshots(); }
 
 void WindowPlatform::Shutdown() {
   Prefs::SetSaveProblemListener({});  // the World it shows the notice in goes next

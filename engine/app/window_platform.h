@@ -25,6 +25,7 @@ class WindowPlatform : public AppPlatform {
   ~WindowPlatform() override;
 
   bool BeginFrame() override;
+  void Finish() override;  // the pictures still being written
   void Shutdown() override;
   bool paced() const override { return !headless_; }
   Window& window() { return *window_; }

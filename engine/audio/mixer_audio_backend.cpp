@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/audio/mixer_library.h"
+
 
 namespace engine {
 
@@ -19,22 +21,28 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(const std::string& dr
     error = SDL_GetError();
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  const MixerLibrary* mixer = MixerLibrary::Get(error);
+  if (!mixer) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  if (mixer->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  Mix_AllocateChannels(kChannels);
+  mixer->AllocateChannels(kChannels);
   auto backend = std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend());
+  backend->mixer_ = mixer;
   const char* current = SDL_GetCurrentAudioDriver();
   backend->driver_ = current ? current : "unknown driver";
   return backend;
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
-  Mix_HaltChannel(-1);
-  for (auto& [clip, cached] : chunks_) Mix_FreeChunk(cached.chunk);
-  Mix_CloseAudio();
+  mixer_->HaltChannel(-1);
+  for (auto& [clip, cached] : chunks_) mixer_->FreeChunk(cached.chunk);
+  mixer_->CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -42,12 +50,12 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const std::shared_ptr<const AudioClip>& c
   auto found = chunks_.find(clip.get());
   if (found != chunks_.end()) {
     if (found->second.clip.lock() == clip) return found->second.chunk;
-    Mix_FreeChunk(found->second.chunk);
+    mixer_->FreeChunk(found->second.chunk);
     chunks_.erase(found);
   }
   const auto& bytes = clip->wavBytes();
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+  Mix_Chunk* chunk = stream ? mixer_->LoadWAV_RW(stream, 1) : nullptr;
   if (!chunk) throw std::runtime_error("Sound '" + clip->name() + "' cannot be converted for playback: " + Mix_GetError());
   chunks_[clip.get()] = CachedChunk{clip, chunk};
   return chunk;
@@ -55,9 +63,9 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const std::shared_ptr<const AudioClip>& c
 
 void MixerAudioBackend::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volume) {
   Mix_Chunk* chunk = ChunkFor(clip);
-  const int channel = Mix_PlayChannel(-1, chunk, 0);
+  const int channel = mixer_->PlayChannel(-1, chunk, 0);
   if (channel < 0) return;  // every channel busy: this one-shot is dropped, as on any mixer
-  Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+  mixer_->Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
 }
 
 }  // namespace engine

@@ -13,10 +13,13 @@ struct Mix_Chunk;
 
 namespace engine {
 
+struct MixerLibrary;
+
 class MixerAudioBackend : public AudioBackend {
  public:
   // Opens SDL audio and the mixer on `driver` (empty: SDL's own choice, which honours
-  // SDL_AUDIODRIVER). Returns null and sets `error` when no device opens.
+  // SDL_AUDIODRIVER). Returns null and sets `error` when no device opens or SDL2_mixer cannot be
+  // loaded (it is loaded here, on first use: see mixer_library.h).
   static std::unique_ptr<MixerAudioBackend> Open(const std::string& driver, std::string& error);
   ~MixerAudioBackend() override;
   MixerAudioBackend(const MixerAudioBackend&) = delete;
@@ -37,6 +40,7 @@ class MixerAudioBackend : public AudioBackend {
   };
   std::unordered_map<const AudioClip*, CachedChunk> chunks_;
   std::string driver_;
+  const MixerLibrary* mixer_ = nullptr;  // SDL2_mixer's functions (mixer_library.h)
 };
 
 }  // namespace engine

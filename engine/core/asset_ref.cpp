@@ -1,6 +1,11 @@
 #include "engine/core/asset_ref.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/core/content_location.h"
+#include "engine/core/work_crew.h"
 
 #include <string_view>
 
@@ -51,6 +56,50 @@ std::string Assets::ReferenceProblem(const std::string& reference) {
     start = end + 1;
   }
   return {};
+}
+
+std::map<std::string, std::type_index>& Assets::PrefetchTypes() {
+  static std::map<std::string, std::type_index> types;
+  return types;
+}
+
+void Assets::Prefetch(const std::vector<std::string>& paths) {
+  struct Job {
+    std::type_index type;
+    const std::string* path;
+    const Loader* loader;
+    std::shared_ptr<void> asset;
+  };
+  ContentDirectory();  // settled here, before loaders on other threads resolve paths against it
+  std::vector<Job> jobs;
+  for (const std::string& path : paths) {
+    if (!ReferenceProblem(path).empty()) continue;  // refused by the Load that wants it, never read here
+    for (const auto& [extension, type] : PrefetchTypes()) {
+      if (!path.ends_with(extension)) continue;
+      const auto loader = Loaders().find(type);
+      if (loader != Loaders().end() && !Cache().count({type, path})) {
+        bool queued = false;
+        for (const Job& job : jobs) queued = queued || (job.type == type && *job.path == path);
+        if (!queued) jobs.push_back(Job{type, &path, &loader->second, nullptr});
+      }
+      break;
+    }
+  }
+  if (jobs.size() < 2) return;  // one file is loaded as fast by the Load that wants it
+  WorkCrew::Shared().Run(jobs.size(), [&jobs](std::size_t i) {
+    try {
+      jobs[i].asset = (*jobs[i].loader)(*jobs[i].path);
+    } catch (const std::exception&) {
+      // Left to the asset's own Load, which says what is wrong where it is used.
+    }
+  });
+  for (Job& job : jobs)
+    if (job.asset) Cache().emplace(std::make_pair(job.type, *job.path), std::move(job.asset));
+#ifdef __GLIBC__
+  // The loaders' scratch memory (file texts, decoded buffers) went back to the workers' heaps;
+  // hand it back to the system rather than keep it resident.
+  malloc_trim(0);
+#endif
 }
 
 std::shared_ptr<void> Assets::Load(std::type_index type, const std::string& typeName, const std::string& path) {

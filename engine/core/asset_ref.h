@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 #include <typeindex>
 
 namespace engine {
@@ -40,6 +41,18 @@ class Assets {
   }
   static void ClearCache() { Cache().clear(); }
 
+  // Lets Prefetch load files whose names end in one of `extensions` as T. T's loader must then
+  // be safe on any thread: it reads its file and touches nothing shared (meshes).
+  template <typename T>
+  static void AllowPrefetch(const std::vector<std::string>& extensions) {
+    for (const std::string& extension : extensions) PrefetchTypes().insert_or_assign(extension, std::type_index(typeid(T)));
+  }
+  // Loads, side by side on the work crew, the assets of `paths` that may be prefetched and are
+  // not cached yet, and caches them, so that the Loads that follow find them (a scene about to be
+  // built asks for its meshes). A path that fails is left alone: its own Load reports the failure
+  // as usual. Main thread only.
+  static void Prefetch(const std::vector<std::string>& paths);
+
   // Folder that asset paths are relative to: the content folder found beside the executable
   // (see content_location.h) unless set (--content-dir, tests).
   static const std::string& ContentDirectory();
@@ -55,6 +68,7 @@ class Assets {
  private:
   static std::map<std::type_index, Loader>& Loaders();
   static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache();
+  static std::map<std::string, std::type_index>& PrefetchTypes();
 };
 
 }  // namespace engine

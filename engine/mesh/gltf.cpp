@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -357,15 +358,30 @@ class SideFiles {
 
   std::string refusal;  // why a side file was refused: reported instead of tinygltf's wording
 
+  // Buffers taken out of the JSON text (see TakeOutEmbeddedBuffers), served under their names.
+  std::map<std::string, std::vector<unsigned char>> embedded;
+
  private:
+  std::vector<unsigned char>* Embedded(const std::string& path) {
+    if (embedded.empty()) return nullptr;
+    const std::size_t slash = path.find_last_of("/\\");
+    const auto found = embedded.find(slash == std::string::npos ? path : path.substr(slash + 1));
+    return found == embedded.end() ? nullptr : &found->second;
+  }
+
   static bool Exists(const std::string& path, void* user) {
     auto* self = static_cast<SideFiles*>(user);
+    if (self->Embedded(path)) return true;
     if (!path.starts_with(self->baseDirectory_ + "/")) return false;
     return self->Refuse(self->Problem(path));
   }
   static std::string Expand(const std::string& path, void*) { return path; }
   static bool Read(std::vector<unsigned char>* out, std::string* error, const std::string& path, void* user) {
     auto* self = static_cast<SideFiles*>(user);
+    if (std::vector<unsigned char>* bytes = self->Embedded(path)) {
+      *out = std::move(*bytes);  // each buffer is read once
+      return true;
+    }
     if (const std::string problem = self->Problem(path); !problem.empty()) {
       self->Refuse(problem);
       if (error) *error += problem;
@@ -404,6 +420,77 @@ class SideFiles {
   std::string baseDirectory_;
   std::filesystem::path folder_;
 };
+
+// Strict base64 (the standard alphabet, '=' only as the last one or two characters): false for
+// anything else, which is then left to tinygltf's own reading.
+bool DecodeBase64(const char* text, std::size_t length, std::vector<unsigned char>& out) {
+  static const auto table = [] {
+    std::array<signed char, 256> values{};
+    values.fill(-1);
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i) values[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+    return values;
+  }();
+  if (length % 4 != 0) return false;
+  std::size_t padding = 0;
+  if (length > 0 && text[length - 1] == '=') ++padding;
+  if (length > 1 && text[length - 2] == '=') ++padding;
+  out.resize(length / 4 * 3 - padding);
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < length; i += 4) {
+    const bool last = i + 4 == length;
+    int quad[4];
+    for (int k = 0; k < 4; ++k) {
+      const unsigned char c = static_cast<unsigned char>(text[i + k]);
+      quad[k] = (last && c == '=' && k >= 4 - static_cast<int>(padding)) ? 0 : table[c];
+      if (quad[k] < 0) return false;
+    }
+    const std::uint32_t bits = (static_cast<std::uint32_t>(quad[0]) << 18) | (static_cast<std::uint32_t>(quad[1]) << 12) |
+                               (static_cast<std::uint32_t>(quad[2]) << 6) | static_cast<std::uint32_t>(quad[3]);
+    const unsigned char bytes[3] = {static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 8),
+                                    static_cast<unsigned char>(bits)};
+    for (int k = 0; k < 3 && written < out.size(); ++k) out[written++] = bytes[k];
+  }
+  return true;
+}
+
+// Buffers embedded as base64 data URIs make up nearly all of a model file; tinygltf reads them
+// one character at a time, first as a JSON string and then as base64. Each one is decoded here
+// instead and its URI replaced by a name the guard serves the bytes under, so tinygltf parses a
+// small JSON text. False (and `text` unchanged) when a URI is anything but plain base64.
+bool TakeOutEmbeddedBuffers(std::string& text, std::map<std::string, std::vector<unsigned char>>& embedded) {
+  static const std::string kPrefixes[] = {"\"data:application/octet-stream;base64,", "\"data:application/gltf-buffer;base64,"};
+  std::string out;
+  std::size_t copied = 0;
+  for (;;) {
+    std::size_t start = std::string::npos, prefixLength = 0;
+    for (const std::string& prefix : kPrefixes) {
+      const std::size_t found = text.find(prefix, copied);
+      if (found < start) {
+        start = found;
+        prefixLength = prefix.size();
+      }
+    }
+    if (start == std::string::npos) break;
+    const std::size_t dataStart = start + prefixLength;
+    const std::size_t end = text.find('"', dataStart);
+    if (end == std::string::npos) return false;
+    std::vector<unsigned char> bytes;
+    if (!DecodeBase64(text.data() + dataStart, end - dataStart, bytes)) return false;
+    const std::string name = "slicerun-embedded-buffer-" + std::to_string(embedded.size()) + ".bin";
+    embedded.emplace(name, std::move(bytes));
+    if (out.empty()) out.reserve(text.size() / 8);
+    out.append(text, copied, start - copied);
+    out += '"';
+    out += name;
+    out += '"';
+    copied = end + 1;
+  }
+  if (embedded.empty()) return true;
+  out.append(text, copied, std::string::npos);
+  text.swap(out);
+  return true;
+}
 
 std::uint32_t ReadLittleEndian32(const std::vector<unsigned char>& bytes, std::size_t at) {
   return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
@@ -465,9 +552,30 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& filePath, const GltfLoadOp
   std::string error, warning;
   bool loaded = false;
   try {
+    if (!binary) {
+      // The quick way for embedded buffers; any trouble is left to tinygltf's own reading below,
+      // so a damaged file gets the same message either way.
+      std::string text(json);
+      if (TakeOutEmbeddedBuffers(text, sideFiles.embedded) && !sideFiles.embedded.empty() &&
+          text.size() < std::numeric_limits<unsigned int>::max()) {
+        tinygltf::TinyGLTF quick;
+        quick.SetImageLoader(&IgnoreImage, nullptr);
+        quick.SetFsCallbacks(sideFiles.Callbacks());
+        tinygltf::Model quickModel;
+        std::string quickError, quickWarning;
+        if (quick.LoadASCIIFromString(&quickModel, &quickError, &quickWarning, text.data(),
+                                      static_cast<unsigned int>(text.size()), sideFiles.baseDirectory())) {
+          model = std::move(quickModel);
+          loaded = true;
+        }
+      }
+      sideFiles.embedded.clear();
+      if (!loaded) sideFiles.refusal.clear();
+    }
     const auto size = static_cast<unsigned int>(bytes.size());
-    loaded = binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(), size, sideFiles.baseDirectory())
-                    : loader.LoadASCIIFromString(&model, &error, &warning, json.data(), size, sideFiles.baseDirectory());
+    if (!loaded)
+      loaded = binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(), size, sideFiles.baseDirectory())
+                      : loader.LoadASCIIFromString(&model, &error, &warning, json.data(), size, sideFiles.baseDirectory());
   } catch (const std::exception& exception) {
     Fail(filePath, exception.what());
   }

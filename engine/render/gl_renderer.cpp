@@ -539,9 +539,15 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
     s.shadowBias = light->shadowBias;
   }
 
-  // Sort what the camera sees into opaque and transparent items; collect shadow casters.
+  // Sort what the camera sees into opaque and transparent items; collect shadow casters: those
+  // in the light's box around the view, as the shadow map clips away everything outside it.
   glm::vec4 planes[6];
   ExtractFrustumPlanes(s.viewProjection, planes);
+  glm::vec4 lightPlanes[6];
+  if (s.shadowsOn) {
+    s.lightViewProjection = LightViewProjection(*camera, s.lightDirection, light->shadowDistance);
+    ExtractFrustumPlanes(s.lightViewProjection, lightPlanes);
+  }
   s.opaque.clear();
   s.transparent.clear();
   s.casters.clear();
@@ -551,7 +557,7 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
     if (!filter || !filter->GetSharedMesh() || filter->GetSharedMesh()->vertexCount() == 0) continue;
     const Bounds box = renderer->bounds();
     const bool seen = BoxInFrustum(box, planes);
-    const bool casts = s.shadowsOn && renderer->shadowCasting;
+    const bool casts = s.shadowsOn && renderer->shadowCasting && BoxInFrustum(box, lightPlanes);
     if (!seen && !casts) continue;
     const GpuMesh& mesh = s.Upload(filter->GetSharedMesh());
     const float distance = glm::length(box.center - s.cameraPosition);
@@ -580,7 +586,6 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, 0);
   if (s.shadowsOn) {
-    s.lightViewProjection = LightViewProjection(*camera, s.lightDirection, light->shadowDistance);
     const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     s.shadowMatrix = toTexture * s.lightViewProjection;
     glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFramebuffer);
@@ -626,6 +631,8 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
   glActiveTexture(GL_TEXTURE0);
   return statistics;
 }
+
+void GlRenderer::Flush() const { glFlush(); }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(glm::ivec2 size) const {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(std::max(size.x, 0)) * std::max(size.y, 0) * 4);

@@ -32,6 +32,8 @@ class GlRenderer {
                             const std::vector<MeshRenderer*>& renderers);
   // RGBA rows bottom to top of the default framebuffer.
   std::vector<std::uint8_t> ReadPixels(glm::ivec2 size) const;
+  // Hands the drawing asked for so far to the GL to carry out, without waiting for it.
+  void Flush() const;
 
  private:
   struct State;

@@ -34,6 +34,7 @@ class Camera;
 class Light;
 class MeshRenderer;
 class GlRenderer;
+class PictureWriter;
 
 // Colours of the sky drawn behind everything: `top` straight up, `horizon` at eye level,
 // `ground` below the horizon. `ambient` lights every lit surface from all sides.
@@ -72,6 +73,17 @@ class RenderSystem : public WorldSystem {
   const std::string& screenshotDirectory() const { return screenshotDirectory_; }
   // Paths written so far, in order.
   const std::vector<std::string>& screenshotsWritten() const { return screenshotsWritten_; }
+  // With `onlyPictures` set, a frame is drawn only when it is to become a screenshot (one was
+  // requested, or an every-N frame is due), the picture is read back when the next one is due
+  // (so the GL draws it while the game goes on) and it is encoded and written in the background
+  // (see picture_writer.h): for a window nobody sees, such as
+  // a headless run that keeps pictures. The pictures are the same as when every frame is drawn.
+  void SetDrawOnlyPictures(bool onlyPictures) { drawOnlyPictures_ = onlyPictures; }
+  // Waits for pictures still being written in the background and adds them to
+  // screenshotsWritten; FileWriteError for one that failed. The end of a run calls it.
+  void FinishScreenshots();
+  // Frames drawn since the window was set (with SetDrawOnlyPictures, the pictures taken).
+  long long framesDrawn() const { return framesDrawn_; }
 
   // Size of the screen in pixels that cameras convert against: the window's drawable size, or
   // the headless screen size (default 540 x 960) on the null backend.
@@ -115,6 +127,8 @@ class RenderSystem : public WorldSystem {
   void BlendPlacements(float fraction);
   void DrawFrame();
   void TakeScreenshots();
+  bool PictureDue() const;
+  void ReadDrawnPicture();
 
   World& world_;
   Window* window_ = nullptr;
@@ -126,10 +140,14 @@ class RenderSystem : public WorldSystem {
   struct VisibilityChange;
   std::vector<VisibilityChange> changes_;  // reused every frame
   std::vector<std::string> pendingScreenshots_;
+  std::unique_ptr<PictureWriter> pictures_;
+  std::vector<std::string> unreadPicture_;  // paths of the picture drawn but not yet read back
   std::vector<std::string> screenshotsWritten_;
   std::string screenshotDirectory_;
   int screenshotEvery_ = 0;
   bool warnedNoWindow_ = false;
+  bool drawOnlyPictures_ = false;
+  long long framesDrawn_ = 0;
   glm::ivec2 headlessScreenSize_{540, 960};
   int drawnRendererCount_ = 0;
   int visibleRendererCount_ = 0;

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include <stb_image_write.h>
-
 #include "engine/core/atomic_file.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -14,6 +12,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/picture_writer.h"
 #include "engine/window/window.h"
 
 namespace engine {
@@ -38,7 +37,7 @@ void RemoveKeepingOrder(std::vector<T*>& list, T& item) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(World& world) : world_(world) {}
+RenderSystem::RenderSystem(World& world) : world_(world), pictures_(std::make_unique<PictureWriter>()) {}
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::UseWindow(Window* window) {
@@ -48,6 +47,11 @@ void RenderSystem::UseWindow(Window* window) {
 }
 
 void RenderSystem::AddOverlay(std::function<void()> draw) { overlays_.push_back(std::move(draw)); }
+
+void RenderSystem::FinishScreenshots() {
+  ReadDrawnPicture();
+  pictures_->Collect(screenshotsWritten_, true);
+}
 
 void RenderSystem::RequestScreenshot(std::string path) { pendingScreenshots_.push_back(std::move(path)); }
 
@@ -135,11 +139,35 @@ void RenderSystem::OnRender() {
     }
     return;
   }
+  pictures_->Collect(screenshotsWritten_, false);
+  if (drawOnlyPictures_ && !PictureDue()) return;
+  ReadDrawnPicture();  // the framebuffer is about to be drawn over
   if (BlendsSteps()) BlendPlacements(world_.time().interpolation);
   DrawFrame();
   for (auto& overlay : overlays_) overlay();
+  ++framesDrawn_;
   TakeScreenshots();
+  if (!unreadPicture_.empty()) {
+    // Nobody sees this window: the picture stays in the framebuffer, drawn while the game goes
+    // on, and is read when the next picture is due or the run ends.
+    gl_->Flush();
+    return;
+  }
   window_->Swap();
+}
+
+void RenderSystem::ReadDrawnPicture() {
+  if (unreadPicture_.empty()) return;
+  glm::ivec2 size;
+  std::vector<std::uint8_t> pixels = ReadPixels(size);
+  std::vector<std::string> paths;
+  paths.swap(unreadPicture_);
+  pictures_->Write(std::move(paths), std::move(pixels), size, true);
+}
+
+bool RenderSystem::PictureDue() const {
+  if (!pendingScreenshots_.empty()) return true;
+  return screenshotEvery_ > 0 && !screenshotDirectory_.empty() && world_.time().frameCount % screenshotEvery_ == 0;
 }
 
 void RenderSystem::UpdateVisibility() {
@@ -205,39 +233,19 @@ void RenderSystem::TakeScreenshots() {
     pendingScreenshots_.push_back((std::filesystem::path(screenshotDirectory_) / name).string());
   }
   if (pendingScreenshots_.empty()) return;
+  if (drawOnlyPictures_) {
+    unreadPicture_.swap(pendingScreenshots_);
+    return;
+  }
 
   glm::ivec2 size;
-  const std::vector<std::uint8_t> pixels = ReadPixels(size);
-  // GL rows run bottom to top, PNG rows top to bottom; the picture is opaque whatever alpha the
-  // blending left in the framebuffer.
-  const std::size_t stride = static_cast<std::size_t>(std::max(size.x, 0)) * 4;
-  std::vector<std::uint8_t> image(pixels.size());
-  for (int row = 0; row < size.y; ++row)
-    std::copy_n(pixels.data() + stride * (size.y - 1 - row), stride, image.data() + stride * row);
-  for (std::size_t i = 3; i < image.size(); i += 4) image[i] = 255;
-
-  // Encoded in memory, then written whole: a full disk leaves no truncated picture behind, and
-  // a picture that cannot be written ends the frame with the reason (a run must not go on
-  // "taking" screenshots that are not there).
-  std::string png;
-  if (size.x > 0 && size.y > 0) {
-    png.reserve(image.size() / 2);
-    stbi_write_png_to_func(
-        [](void* context, void* data, int length) {
-          static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(length));
-        },
-        &png, size.x, size.y, 4, image.data(), static_cast<int>(stride));
-  }
+  std::vector<std::uint8_t> pixels = ReadPixels(size);
+  // A picture that cannot be written ends the frame with the reason (a run must not go on
+  // "taking" screenshots that are not there); in the background, the frame that learns of it.
   std::vector<std::string> paths;
   paths.swap(pendingScreenshots_);
-  for (const std::string& path : paths) {
-    if (png.empty()) throw FileWriteError("cannot write the screenshot '" + path + "': the frame could not be encoded");
-    std::error_code error;
-    const auto folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, error);
-    WriteFileAtomically(path, png);
-    screenshotsWritten_.push_back(path);
-  }
+  pictures_->Write(paths, std::move(pixels), size, false);
+  screenshotsWritten_.insert(screenshotsWritten_.end(), paths.begin(), paths.end());
 }
 
 }  // namespace engine

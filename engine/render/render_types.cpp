@@ -42,6 +42,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     AddPlanarUVsWhenMissing(*mesh);
     return mesh;
   });
+  Assets::AllowPrefetch<Mesh>({".gltf", ".glb"});  // a mesh file is read and decoded alone
   Assets::RegisterLoader<Material>([](const std::string& path) { return Material::Load(path); });
   Assets::RegisterLoader<Shader>([](const std::string& path) { return Shader::Load(path); });
   Assets::RegisterLoader<Texture>([](const std::string& path) { return Texture::Load(path); });

@@ -1,3 +1,4 @@
+#include "engine/scene/asset_prefetch.h"
 #include "engine/scene/prefab_library.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_file.h"
@@ -8,6 +9,8 @@ std::vector<GameObject*> BuildScene(World& world, const SceneDocument& document,
   const SceneJson& content = document.content;
   if (!content.is_object() || !content.contains("objects") || !content["objects"].is_array())
     throw SceneError(document.path, "", "objects", "a scene file holds a list \"objects\"");
+  // The meshes the scene's objects use are read side by side before the objects are made.
+  PrefetchSceneAssets(document);
   const int previousScene = world.activeScene();
   // The scene is active while its objects wake up, so objects they create join it.
   world.SetActiveScene(sceneIndex);

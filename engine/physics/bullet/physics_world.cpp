@@ -59,7 +59,13 @@ bool BeingDestroyed(const GameObject& object) {
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
-  configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, made and
+  // cleared when the world is (2 ms of a scene's first frame); a level meets a few hundred at
+  // most, and Bullet takes more from the heap once a pool is used up.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -168,8 +174,10 @@ void PhysicsWorld::Sync(bool forStep) {
   // Bodies first decide whether they are dynamic, which decides how their colliders are held.
   for (auto& body : bodies_)
     if (body) SyncBodySettings(*body);
+  hullPrebuilds_.Prepare(colliders_);
   for (auto& record : colliders_)
     if (record) SyncCollider(*record, forStep);
+  hullPrebuilds_.Clear();
   for (auto& body : bodies_)
     if (body) SyncBody(*body);
   refilterAll_ = false;
@@ -228,7 +236,9 @@ void PhysicsWorld::SyncCollider(ColliderRecord& record, bool forStep) {
     record.convexOnly = convexOnly;
     record.shapeMesh = collider.ShapeMesh();
     if (record.shapeMesh.get() != record.description.mesh) record.description.mesh = record.shapeMesh.get();
-    record.shape = BuildShape(record.description, record.shapeMesh.get(), scale, convexOnly);
+    const bool hull = record.description.kind == ShapeKind::ConvexMesh;
+    if (!hull || !hullPrebuilds_.Take(record, record.shapeMesh.get(), record.description.meshVersion, scale, record.shape))
+      record.shape = BuildShape(record.description, record.shapeMesh.get(), scale, convexOnly);
     record.built = true;
     if (!record.shape.error.empty())
       ReportProblem(record, TypeName(collider) + " on '" + collider.gameObject().name() +

@@ -15,6 +15,7 @@
 #include "engine/core/bounds.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet/contact_tracker.h"
+#include "engine/physics/bullet/hull_prebuilds.h"
 #include "engine/physics/bullet/records.h"
 #include "engine/physics/contact.h"
 
@@ -137,6 +138,7 @@ class PhysicsWorld {
   bool syncing_ = false;
   int reporting_ = 0;
   ContactTracker contacts_;
+  HullPrebuilds hullPrebuilds_;  // hulls of the running Sync, built side by side
   std::vector<std::pair<Handle<Collider>, Handle<Collider>>> pendingExits_;  // (stays, goes)
 };
 

@@ -41,6 +41,50 @@ TEST_F(GltfFile, ReadsSideFilesInItsFolderAndBelow) {
   EXPECT_EQ(mesh->vertexCount(), 3u);
 }
 
+std::string Base64(const std::string& bytes) {
+  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t left = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t bits = 0;
+    for (std::size_t k = 0; k < 3; ++k) bits = (bits << 8) | (k < left ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k) text += k <= left ? alphabet[(bits >> (18 - 6 * k)) & 63] : '=';
+  }
+  return text;
+}
+
+// Embedded buffers take a quicker way in than side files: the same vertices must come out for
+// every length of the last base64 group and both buffer media types, and a buffer that does not
+// match its declared length still fails, naming the file.
+TEST_F(GltfFile, ReadsEmbeddedBuffersOfEveryPadding) {
+  struct Case {
+    std::size_t extraBytes;  // after the 36 bytes of positions: base64 with 0, 2 or 1 '='
+    const char* prefix;
+  };
+  const std::vector<Case> cases = {{0, "data:application/octet-stream;base64,"},
+                                   {1, "data:application/octet-stream;base64,"},
+                                   {2, "data:application/gltf-buffer;base64,"}};
+  for (const Case& c : cases) {
+    const std::string bytes = TriangleBytes() + std::string(c.extraBytes, '\x7f');
+    Write("side.bin", bytes);
+    const auto fromSideFile = engine::LoadGltfMesh(Write("side.gltf", Triangle("side.bin", bytes.size()).dump()));
+    const auto mesh = engine::LoadGltfMesh(Write("embedded.gltf", Triangle(c.prefix + Base64(bytes), bytes.size()).dump()));
+    EXPECT_EQ(mesh->vertices(), fromSideFile->vertices()) << c.extraBytes;
+    EXPECT_EQ(mesh->vertexCount(), 3u) << c.extraBytes;
+  }
+  const std::string shortData = "data:application/octet-stream;base64," + Base64(TriangleBytes().substr(0, 24));
+  EXPECT_THROW(
+      {
+        try {
+          engine::LoadGltfMesh(Write("short.gltf", Triangle(shortData, 24).dump()));
+        } catch (const engine::GltfError& error) {
+          EXPECT_NE(std::string(error.what()).find("short.gltf"), std::string::npos) << error.what();
+          throw;
+        }
+      },
+      engine::GltfError);
+}
+
 TEST_F(GltfFile, RefusesSideFilesOutsideItsFolderOrNotRegular) {
   Write("outside.bin", TriangleBytes());
   std::filesystem::create_directories(Path("inner/folder.bin"));

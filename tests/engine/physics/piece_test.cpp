@@ -102,5 +102,67 @@ TEST(Pieces, TriangleMeshCollidersHoldBodiesAndTurnIntoHullsOnDynamicOnes) {
   EXPECT_TRUE(log.Contains("'Rock' is not convex"));
 }
 
+
+// A lumpy tube of 96 vertices: its hull is costly enough to be built beside others.
+std::shared_ptr<engine::Mesh> LumpyTube(int seed) {
+  std::vector<glm::vec3> vertices;
+  std::vector<int> triangles;
+  constexpr int kAround = 48;
+  for (int i = 0; i < kAround; ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i) / kAround;
+    const float radius = 0.3f + 0.05f * static_cast<float>((i * 7 + seed * 3) % 5);
+    vertices.emplace_back(radius * std::cos(angle), -0.4f, radius * std::sin(angle));
+    vertices.emplace_back(radius * 0.8f * std::cos(angle), 0.4f, radius * 0.8f * std::sin(angle));
+    const int a = 2 * i, b = 2 * i + 1, c = 2 * ((i + 1) % kAround), d = c + 1;
+    triangles.insert(triangles.end(), {a, b, c, b, d, c});
+  }
+  auto mesh = std::make_shared<engine::Mesh>("Tube");
+  mesh->SetVertices(vertices);
+  mesh->SetTriangles(triangles, 0);
+  return mesh;
+}
+
+// Pieces whose hulls are built in the same step (several at once, side by side) must get the
+// very shapes they get when each is built alone: same bounds, same fall, bit for bit.
+TEST(Pieces, HullsBuiltTogetherAreTheHullsBuiltAlone) {
+  constexpr int kPieces = 5;
+  auto place = [](PhysicsScene& scene, MeshTable& meshes, int i) {
+    engine::GameObject* piece = scene.world.CreateObject("Piece" + std::to_string(i));
+    piece->transform().SetPosition(glm::vec3(10.0f * static_cast<float>(i), 5.0f, 0.0f));
+    piece->transform().SetRotation(glm::angleAxis(0.3f * static_cast<float>(i + 1), glm::normalize(glm::vec3(1, 2, 3))));
+    meshes.Set(*piece, LumpyTube(i));
+    piece->AddComponent<engine::MeshCollider>()->convex = true;
+    piece->AddComponent<Rigidbody>()->AddForce(glm::vec3(0, 0, 1), engine::ForceMode::Impulse);
+    return piece;
+  };
+  PhysicsScene together;
+  MeshTable togetherMeshes;
+  std::vector<engine::GameObject*> pieces;
+  for (int i = 0; i < kPieces; ++i) pieces.push_back(place(together, togetherMeshes, i));
+  together.Steps(30);
+  struct Outcome {
+    engine::Bounds bounds;
+    glm::vec3 position;
+    glm::quat rotation;
+  };
+  auto outcome = [](engine::GameObject& piece) {
+    return Outcome{piece.GetComponent<engine::MeshCollider>()->bounds(), piece.transform().position(), piece.transform().rotation()};
+  };
+  std::vector<Outcome> built;  // read before another world exists: queries go to the newest one
+  for (engine::GameObject* piece : pieces) built.push_back(outcome(*piece));
+  for (int i = 0; i < kPieces; ++i) {
+    PhysicsScene alone;
+    MeshTable aloneMeshes;
+    engine::GameObject* piece = place(alone, aloneMeshes, i);
+    alone.Steps(30);
+    const Outcome expected = outcome(*piece);
+    EXPECT_GT(expected.bounds.size().x, 0.5f) << i;
+    EXPECT_EQ(built[i].bounds.min(), expected.bounds.min()) << i;
+    EXPECT_EQ(built[i].bounds.max(), expected.bounds.max()) << i;
+    EXPECT_EQ(built[i].position, expected.position) << i;
+    EXPECT_EQ(built[i].rotation, expected.rotation) << i;
+  }
+}
+
 }  // namespace
 }  // namespace physicstest

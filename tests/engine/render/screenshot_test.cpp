@@ -151,6 +151,46 @@ TEST(HeadlessScreenshots, AreRefusedWithOneLogLine) {
   EXPECT_TRUE(log.Contains("Screenshots need a window"));
 }
 
+std::string FileBytes(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::string bytes;
+  if (!file) return bytes;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
+  std::fclose(file);
+  return bytes;
+}
+
+// For a window nobody sees only the kept frames are drawn, and their pictures (written in the
+// background, all there once the run is finished) are those of a window that draws every frame.
+TEST_F(OffscreenScene, AWindowNobodySeesDrawsOnlyItsPicturesAndTheyAreTheSame) {
+  AddGroundCameraAndSun();
+  engine::GameObject* cube = AddMeshObject(*world, "Cube", engine::CreateCubeMesh(glm::vec3(1.0f)),
+                                           Lit(glm::vec4(0.9f, 0.15f, 0.1f, 1)), glm::vec3(0.0f, 0.5f, 0.0f));
+  const auto folder = std::filesystem::temp_directory_path() / "slicerun_render_kept";
+  std::filesystem::remove_all(folder);
+  auto play = [&](const std::string& name) {
+    cube->transform().SetPosition(glm::vec3(0.0f, 0.5f, 0.0f));
+    for (int frame = 0; frame < 12; ++frame) {
+      cube->transform().SetPosition(cube->transform().position() + glm::vec3(0.05f, 0.0f, 0.0f));
+      if (frame == 4 || frame == 9) render->RequestScreenshot((folder / (name + std::to_string(frame) + ".png")).string());
+      world->Frame();
+    }
+    render->FinishScreenshots();
+  };
+  play("every-frame-");
+  const long long drawnBefore = render->framesDrawn();
+  render->SetDrawOnlyPictures(true);
+  play("kept-only-");
+  EXPECT_EQ(render->framesDrawn() - drawnBefore, 2) << "only the two kept frames are drawn";
+  ASSERT_EQ(render->screenshotsWritten().size(), 4u);
+  for (const char* frame : {"4", "9"}) {
+    const std::string kept = FileBytes(folder / ("kept-only-" + std::string(frame) + ".png"));
+    EXPECT_FALSE(kept.empty()) << frame;
+    EXPECT_EQ(kept, FileBytes(folder / ("every-frame-" + std::string(frame) + ".png"))) << "frame " << frame;
+  }
+}
+
 }  // namespace
 
 namespace render_test {

@@ -1,0 +1,14 @@
+#pragma once
+// Before a scene is built: the asset files its objects refer to ({"asset": "meshes/cube.gltf"}),
+// directly or through the prefabs they use at any depth ({"prefab": "prefabs/pole.json"}), are
+// handed to Assets::Prefetch, which loads the ones that may load on any thread (meshes) side by
+// side. The building then finds them loaded. Prefab files are only scanned as text here; a
+// file that cannot be read is skipped (the building reports it).
+
+#include "engine/scene/scene_file.h"
+
+namespace engine {
+
+void PrefetchSceneAssets(const SceneDocument& document);
+
+}  // namespace engine

@@ -7,15 +7,16 @@
 #include <string>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 #include "slicing/slice_error.h"
 #include "slicing/vector_rules.h"
 
 // How the cut is made fast while computing exactly what the rules say, float for float:
-// - vertices are classified four distances at a time and copied to their side through a table of
-//   the two destinations (no branch on the side);
+// - vertices are classified four distances at a time; four on one side (the usual case) are
+//   copied there as whole blocks, others one by one through a table of the two destinations (no
+//   branch on the side);
 // - whole triangles (nearly all) run in a tight loop that only numbers and measures them;
 // - crossing triangles get their indices at once and their geometry afterwards, four at a time
 //   (the same float operations per lane as the scalar rules), written straight into room made
@@ -148,6 +149,35 @@ void MeshCutter::ClassifyVertices(const Plane& slice) {
     const __m128 distance =
         _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(vnx, x), _mm_mul_ps(vny, y)), _mm_mul_ps(vnz, z)), vd);
     const int mask = _mm_movemask_ps(_mm_cmpge_ps(distance, zero));  // NaN compares false: negative
+    if (mask == 0 || mask == 0xF) [[likely]] {
+      // All four on one side (meshes are spatially coherent): they land one after another there,
+      // so positions, normals and texture coordinates go as whole 48-, 48- and 32-byte blocks.
+      const std::int32_t side = -(mask & 1);
+      const int s = mask & 1;
+      const std::int32_t index = s ? positives : negatives;
+      float* const v = &vOut[s][index].x;
+      _mm_storeu_ps(v, a);
+      _mm_storeu_ps(v + 4, b);
+      _mm_storeu_ps(v + 8, c);
+      const float* const nf = &normals[i].x;
+      float* const n = &nOut[s][index].x;
+      _mm_storeu_ps(n, _mm_loadu_ps(nf));
+      _mm_storeu_ps(n + 4, _mm_loadu_ps(nf + 4));
+      _mm_storeu_ps(n + 8, _mm_loadu_ps(nf + 8));
+      const float* const uf = &uvs[i].x;
+      float* const u = &uOut[s][index].x;
+      _mm_storeu_ps(u, _mm_loadu_ps(uf));
+      _mm_storeu_ps(u + 4, _mm_loadu_ps(uf + 4));
+      const __m128i indices = _mm_add_epi32(_mm_set1_epi32(index), _mm_setr_epi32(0, 1, 2, 3));
+      const __m128i sideMask = _mm_set1_epi32(side);
+      const __m128i notSide = _mm_set1_epi32(~side);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(posMap + i), _mm_or_si128(indices, notSide));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(negMap + i), _mm_or_si128(indices, sideMask));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(code + i), _mm_xor_si128(indices, notSide));
+      positives -= 4 * side;
+      negatives += 4 * (1 + side);
+      continue;
+    }
     place(i, -(mask & 1));
     place(i + 1, -((mask >> 1) & 1));
     place(i + 2, -((mask >> 2) & 1));

@@ -10,7 +10,7 @@
 #include "authoring/rod_over_obstacle_script.h"
 #include "authoring/stand_generator.h"
 #include "authoring/three_row_reposition.h"
-#include "runner/trigger_data.h"
+#include "items/trigger_data.h"
 
 namespace authoring {
 
@@ -101,9 +101,9 @@ void RegisterAuthoringTypes(engine::TypeRegistry& registry) {
       .Method("SetMultiColor", &PositionChildren::SetMultiColor)
       .Method("SetMultiColorAllChildren", &PositionChildren::SetMultiColorAllChildren);
   if (!registry.Has("TriggerData"))
-    registry.Register<runner::TriggerData>("TriggerData")
-        .Field("useCharacterValue", &runner::TriggerData::useCharacterValue)
-        .Field("force", &runner::TriggerData::force);
+    registry.Register<items::TriggerData>("TriggerData")
+        .Field("useCharacterValue", &items::TriggerData::useCharacterValue)
+        .Field("force", &items::TriggerData::force);
 }
 
 const std::vector<AuthoringOperation>& AuthoringOperations() {

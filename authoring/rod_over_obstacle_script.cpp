@@ -5,14 +5,14 @@
 #include "authoring/authoring_error.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "runner/trigger_data.h"
+#include "items/trigger_data.h"
 
 namespace authoring {
 
 void RodOverObstacleScript::Set() {
   glm::vec3 p = transform().position();
   const glm::vec3 forward(0.0f, 0.0f, 1.0f);
-  std::vector<runner::TriggerData*> old;
+  std::vector<items::TriggerData*> old;
   for (engine::Transform* group : transform().children()) {
     if (group->childCount() < 2)
       throw AuthoringError(ObjectPath(group->gameObject()), "",
@@ -29,7 +29,7 @@ void RodOverObstacleScript::Set() {
     old.clear();
     rod.gameObject().GetComponentsInChildren(old, true);
     for (std::size_t i = old.size(); i-- > 0;) world().DestroyImmediate(old[i]);
-    auto* data = rod.gameObject().AddComponent<runner::TriggerData>();
+    auto* data = rod.gameObject().AddComponent<items::TriggerData>();
     data->force = force;
   }
 }

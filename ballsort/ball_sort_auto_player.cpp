@@ -14,7 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "flow/game_manager.h"
-#include "game/game_options.h"
+#include "options/game_options.h"
 
 namespace ballsort {
 namespace {
@@ -42,7 +42,7 @@ float NearestSwatch(const engine::GameObject* badge, const engine::Color& color)
 
 void BallSortAutoPlayer::Awake() {
   const engine::Application* application = engine::Application::Current();
-  if (!application || !game::Options().autoplay) {
+  if (!application || !options::Options().autoplay) {
     SetEnabled(false);
     return;
   }

@@ -29,7 +29,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/ui/text.h"
-#include "flow/ball_sort_tally.h"
+#include "ballsort/ball_sort_tally.h"
 
 namespace flow {
 class GameManager;
@@ -42,7 +42,7 @@ namespace ballsort {
 
 class LevelData;
 
-class BallSpawner : public engine::Component, public flow::BallSortTally {
+class BallSpawner : public engine::Component, public ballsort::BallSortTally {
  public:
   static constexpr float kMovingLineSpeed = 2.0f;  // units per second
   static constexpr const char* kLeftTag = "Left";

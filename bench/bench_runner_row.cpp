@@ -22,9 +22,9 @@
 #include "building/build_manager.h"
 #include "engine/render/material.h"
 #include "flow/game_manager.h"
-#include "flow/level_setter.h"
+#include "play/level_setter.h"
 #include "game/game_types.h"
-#include "presentation/camera_follow.h"
+#include "runner/camera_follow.h"
 #include "presentation/destroy_off_camera.h"
 #include "runner/character_logic.h"
 #include "slicing/mouse_slice.h"
@@ -94,7 +94,7 @@ RowFigures PlayRow(int items) {
 
     // The model builder as the play scene has it (before the runner): every cut also raises the
     // figure on the pole beside the runner, as in play.
-    auto* setter = world.CreateObject("LevelSetter")->AddComponent<flow::LevelSetter>();
+    auto* setter = world.CreateObject("LevelSetter")->AddComponent<play::LevelSetter>();
     setter->level0 = world.CreateTemplate("Level0");
     setter->levels.emplace_back(world.CreateTemplate("Level1"));
     engine::GameObject* figure = world.CreateTemplate("Figure");

@@ -19,10 +19,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "flow/game_manager.h"
-#include "flow/level_setter.h"
 #include "presentation/audio_manager.h"
-#include "runner/character_logic.h"
-#include "runner/clipping_plane.h"
+#include "building/clipping_plane.h"
 #include "tuning/tweak.h"
 
 namespace building {
@@ -59,7 +57,7 @@ void SetShown(const engine::Handle<engine::Text>& text, bool shown) {
 
 void BuildManager::Awake() {
   gm = world().FindObjectOfType<flow::GameManager>();
-  levelSetter = world().FindObjectOfType<flow::LevelSetter>();
+  levelSetter = world().FindObjectOfType<ModelSource>();
   if (!gm) throw std::runtime_error("BuildManager on '" + gameObject().name() + "': no GameManager in the scene");
   if (!levelSetter) throw std::runtime_error("BuildManager on '" + gameObject().name() + "': no LevelSetter in the scene");
 }
@@ -153,7 +151,7 @@ void BuildManager::OnLevelLoaded() {
   SetDistanceSlider(0.0f);
 
   levelSetter->SetCharacter();
-  target = levelSetter->currentCharacter;
+  target = levelSetter->CurrentCharacter();
   if (!target) throw std::runtime_error("BuildManager: the LevelSetter made no model for this level");
   engine::Transform& model = target->transform();
   model.SetParent(poleParent ? &poleParent->transform() : nullptr, true);
@@ -172,7 +170,7 @@ void BuildManager::OnLevelLoaded() {
   unitHeight = totalHeight / static_cast<float>(count);
   firstLiftDone = false;
 
-  characterLogic = world().FindObjectOfType<runner::CharacterLogic>();
+  characterLogic = world().FindObjectOfType<RunnerControl>();
   if (characterLogic) characterLogic->StartPlayer();
   upCount = 0;
   piecesBuilt = 0;
@@ -373,7 +371,7 @@ void BuildManager::SecondLegStackUp() {
     const glm::vec3 polePosition = pole->transform().position();
     leg->transform().SetPosition(glm::vec3(polePosition.x, pole->transform().root().position().y, polePosition.z));
     secondLegStackStarted = true;
-    if (auto* plane = world().FindObjectOfType<runner::ClippingPlane>()) plane->secondLegStarted = true;
+    if (auto* plane = world().FindObjectOfType<building::ClippingPlane>()) plane->secondLegStarted = true;
   }
   engine::Transform& leg = secondLeg->transform();
   glm::vec3 legScale = leg.localScale();

@@ -22,6 +22,8 @@
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
+#include "building/model_source.h"
+#include "building/runner_control.h"
 
 namespace engine {
 class Image;
@@ -31,15 +33,10 @@ class Text;
 }  // namespace engine
 namespace flow {
 class GameManager;
-class LevelSetter;
-}  // namespace flow
+}
 namespace presentation {
 class AudioManager;
 }
-namespace runner {
-class CharacterLogic;
-}
-
 namespace building {
 
 class ScoreManager;
@@ -98,10 +95,10 @@ class BuildManager : public engine::Component {
 
   // Collaborators.
   engine::Handle<flow::GameManager> gm;
-  engine::Handle<flow::LevelSetter> levelSetter;
+  engine::Handle<ModelSource> levelSetter;      // makes the level's model (the level setter)
   engine::Handle<presentation::AudioManager> am;
   engine::Handle<ScoreManager> sm;
-  engine::Handle<runner::CharacterLogic> characterLogic;
+  engine::Handle<RunnerControl> characterLogic;  // the runner
 
   void Awake() override;
   void OnEnable() override;

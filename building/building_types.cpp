@@ -9,9 +9,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "flow/game_manager.h"
-#include "flow/level_setter.h"
 #include "presentation/audio_manager.h"
-#include "runner/character_logic.h"
+#include "building/clipping_plane.h"
 
 namespace building {
 
@@ -76,6 +75,16 @@ void RegisterBuildingTypes(engine::TypeRegistry& registry) {
       .RoutineMethod("Build", &BuildManager::Build)
       .RoutineMethod("Destroy", &BuildManager::Destroy)
       .RoutineMethod("LastLavaEating", &BuildManager::LastLavaEating);
+  // The model's clip plane.
+  registry.Register<ClippingPlane>("ClippingPlane")
+      .Field("clippingShader", &ClippingPlane::clippingShader)
+      .Field("target", &ClippingPlane::target)
+      .Field("planeActive", &ClippingPlane::planeActive)
+      .Field("secondLegStarted", &ClippingPlane::secondLegStarted)
+      .Field("updateConstantly", &ClippingPlane::updateConstantly)
+      .Method("ActivatePlane", &ClippingPlane::ActivatePlane)
+      .Method("DeActivatePlane", &ClippingPlane::DeActivatePlane)
+      .Method("SetSecondLegStarted", &ClippingPlane::SetSecondLegStarted);
   registry.Register<ScoreManager>("ScoreManager")
       .Field("score", &ScoreManager::score)
       .Field("totalScore", &ScoreManager::totalScore)

@@ -13,7 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/text.h"
 #include "flow/game_manager.h"
-#include "runner/tags.h"
+#include "items/tags.h"
 #include "tuning/tweak.h"
 
 namespace building {
@@ -173,7 +173,7 @@ void MultiplierGenerator::GenerateMuls() {
       trigger->center = {0.0f, 0.0f, 0.5f};
       trigger->isTrigger = true;
       platform.AddComponent<engine::Rigidbody>()->isKinematic = true;
-      platform.SetTag(runner::tags::kFirstMul);
+      platform.SetTag(items::tags::kFirstMul);
     }
     c = c + 1 == colors.size() ? 0 : c + 1;
   }

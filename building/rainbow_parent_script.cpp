@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
-#include "runner/tags.h"
+#include "items/tags.h"
 
 namespace building {
 
@@ -25,7 +25,7 @@ void RainbowParentScript::Start() {
 }
 
 void RainbowParentScript::OnTriggerStay(engine::Collider& other) {
-  if (other.gameObject().CompareTag(runner::tags::kObstacle)) world().Destroy(&gameObject());
+  if (other.gameObject().CompareTag(items::tags::kObstacle)) world().Destroy(&gameObject());
 }
 
 void RainbowParentScript::EnableCheck() {
@@ -39,7 +39,7 @@ void RainbowParentScript::EnableCheck() {
   if (!engine::Physics::SphereCast(origin, radius, {1.0f, 0.0f, 0.0f}, hit, kCastLength, kCheckLayers,
                                    engine::QueryTriggerInteraction::Ignore))
     return;
-  if (!hit.collider->gameObject().CompareTag(runner::tags::kObstacle)) {
+  if (!hit.collider->gameObject().CompareTag(items::tags::kObstacle)) {
     world().Destroy(this);
     return;
   }

@@ -1,6 +1,6 @@
 # The include rule, checked over a source tree: cmake -DROOT=DIR -P check_include_rule.cmake
 #
-# - Game code (flow/ runner/ slicing/ building/ authoring/ presentation/ tuning/ ballsort/ game/)
+# - Game code (the folders of cmake/game_folders.cmake)
 #   never reaches a header of SDL, Bullet, OpenGL/EGL, Dear ImGui, SQLite or Emscripten, nor one in an engine
 #   back-end folder (engine/physics/bullet/ and the like): neither directly nor through the
 #   engine headers it includes.
@@ -13,7 +13,8 @@ if(NOT ROOT)
   message(FATAL_ERROR "give the tree to check with -DROOT=DIR")
 endif()
 
-set(game_folders flow runner slicing building authoring presentation tuning ballsort game)
+include(${CMAKE_CURRENT_LIST_DIR}/game_folders.cmake)
+set(game_folders ${SLICERUN_GAME_FOLDERS})
 set(library_pattern "^(SDL[_.2/]|SDL\\.h|begin_code\\.h|bt[A-Z]|btBullet|BulletCollision/|BulletDynamics/|BulletSoftBody/|LinearMath/|Bullet3|GL/|GLES|EGL/|KHR/|glad/|imgui|backends/imgui|sqlite3|emscripten[./])")
 set(backend_pattern "^engine/[a-z_]+/(bullet|gl|sdl|sqlite|mixer|imgui)/")
 string(JOIN "|" game_alternatives ${game_folders})

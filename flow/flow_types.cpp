@@ -1,18 +1,11 @@
 #include "flow/flow_types.h"
 
-#include "building/build_manager.h"
-#include "flow/auto_player.h"
 #include "flow/developer_menu.h"
 #include "flow/game_manager.h"
 #include "flow/level_loop_script.h"
-#include "flow/level_setter.h"
 #include "flow/load_game.h"
 #include "flow/load_main_scene.h"
 #include "flow/mode_switch.h"
-#include "flow/moment_screenshots.h"
-#include "flow/run_report.h"
-#include "runner/character_logic.h"
-#include "runner/clipping_plane.h"
 
 namespace flow {
 
@@ -45,21 +38,6 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
       .Method("StartGameDelay", &GameManager::StartGameDelay)
       .Method("EnableNextButton", &GameManager::EnableNextButton)
       .RoutineMethod("PlayConfetti", &GameManager::PlayConfetti);
-  registry.Register<LevelSetter>("LevelSetter")
-      .Field("level0", &LevelSetter::level0)
-      .Field("levels", &LevelSetter::levels)
-      .Field("characterList", &LevelSetter::characterList)
-      .Field("firstTimeOnlyCharacterCount", &LevelSetter::firstTimeOnlyCharacterCount)
-      .Field("characterIndex", &LevelSetter::characterIndex)
-      .Field("characterCount", &LevelSetter::characterCount)
-      .Field("currentLevel", &LevelSetter::currentLevel)
-      .Field("level", &LevelSetter::level)
-      .Field("currentCharacter", &LevelSetter::currentCharacter)
-      .Field("gameManager", &LevelSetter::gameManager)
-      .Field("buildManager", &LevelSetter::buildManager)
-      .Field("clippingPlane", &LevelSetter::clippingPlane)
-      .Field("characterLogic", &LevelSetter::characterLogic)
-      .Method("SetCharacter", &LevelSetter::SetCharacter);
   registry.Register<LoadGame>("LoadGame");
   registry.Register<LoadMainScene>("LoadMainScene").Method("LoadPlayScene", &LoadMainScene::LoadPlayScene);
   registry.Register<DeveloperMenu>("DeveloperMenu")
@@ -67,17 +45,7 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
       .Field("gameManager", &DeveloperMenu::gameManager)
       .Method("ToggleMenu", &DeveloperMenu::ToggleMenu)
       .Method("FailLevel", &DeveloperMenu::FailLevel);
-  registry.Register<RunReport>("RunReport").Field("gameManager", &RunReport::gameManager).Field("mode", &RunReport::mode);
-  registry.Register<MomentScreenshots>("MomentScreenshots")
-      .Field("gameManager", &MomentScreenshots::gameManager)
-      .Field("characterLogic", &MomentScreenshots::characterLogic)
-      .Field("buildManager", &MomentScreenshots::buildManager);
   registry.Register<ModeSwitch>("ModeSwitch").Field("mode", &ModeSwitch::mode).Method("Switch", &ModeSwitch::Switch);
-  registry.Register<AutoPlayer>("AutoPlayer")
-      .Field("gameManager", &AutoPlayer::gameManager)
-      .Field("aimError", &AutoPlayer::aimError)
-      .Field("lookAhead", &AutoPlayer::lookAhead)
-      .Field("resultSeconds", &AutoPlayer::resultSeconds);
   registry.Register<LevelLoopScript>("LevelLoopScript")
       .Field("customLevelTemplates", &LevelLoopScript::customLevelTemplates)
       .Field("levelTemplateCount", &LevelLoopScript::levelTemplateCount)

@@ -26,17 +26,17 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
-#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/text.h"
+#include "items/level_events.h"
 #include "presentation/audio_manager.h"
 
 namespace flow {
 
-class GameManager : public engine::Component {
+class GameManager : public items::LevelEvents {
  public:
   static constexpr const char* kLevelKey = "CurrentLevel";
   static constexpr int kConfettiCount = 4;
@@ -48,9 +48,6 @@ class GameManager : public engine::Component {
   bool gameWon = false;
   bool gameLost = false;
   int score = 0;  // ball-sorting mode: balls still to be sorted
-
-  engine::Event<> levelStartedEvent;
-  engine::Event<bool> levelOverEvent;  // argument: won
 
   // Set in the scene.
   engine::Handle<engine::Text> levelText;

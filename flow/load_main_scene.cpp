@@ -8,7 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/scene/scene_error.h"
 #include "engine/scene/scene_manager.h"
-#include "game/game_options.h"
+#include "options/game_options.h"
 
 namespace flow {
 
@@ -26,14 +26,14 @@ int SceneIndexOfMode(std::string_view mode, int sceneCount) {
 int RequestedPlaySceneIndex(engine::World& world) {
   const engine::Application* application = engine::Application::Current();
   if (!application) return kRunnerSceneIndex;
-  return SceneIndexOfMode(game::GameModeName(game::Options().mode), world.GetSystem<engine::SceneManager>().sceneCount());
+  return SceneIndexOfMode(options::GameModeName(options::Options().mode), world.GetSystem<engine::SceneManager>().sceneCount());
 }
 
 void CheckBuildListPlaysRequestedMode(engine::World& world) {
   const int count = world.GetSystem<engine::SceneManager>().sceneCount();
   const int playScene = RequestedPlaySceneIndex(world);
   if (playScene < count) return;
-  const std::string mode = engine::Application::Current() ? game::GameModeName(game::Options().mode) : "runner";
+  const std::string mode = engine::Application::Current() ? options::GameModeName(options::Options().mode) : "runner";
   throw engine::SceneError(engine::SceneManager::kDefaultBuildList, "", "scenes",
                            "holds " + std::to_string(count) + (count == 1 ? " scene" : " scenes") + "; the " + mode +
                                " mode plays scene " + std::to_string(playScene) +

@@ -5,6 +5,8 @@
 #include "building/building_types.h"
 #include "building/multiplier_types.h"
 #include "flow/flow_types.h"
+#include "items/items_types.h"
+#include "play/play_types.h"
 #include "presentation/presentation_types.h"
 #include "runner/runner_types.h"
 #include "slicing/mouse_slice.h"
@@ -13,6 +15,7 @@
 namespace game {
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
+  items::RegisterItemTypes(registry);
   presentation::RegisterPresentationTypes(registry);
   tuning::RegisterTuningTypes(registry);
   slicing::RegisterSlicingTypes(registry);
@@ -21,8 +24,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   building::RegisterBuildingTypes(registry);
   building::RegisterMultiplierTypes(registry);
   ballsort::RegisterBallSortTypes(registry);
-  // After the runner: it owns TriggerData, which the obstacle rods also write.
   authoring::RegisterAuthoringTypes(registry);
+  play::RegisterPlayTypes(registry);
 }
 
 }  // namespace game

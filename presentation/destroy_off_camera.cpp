@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
-#include "flow/game_manager.h"
+#include "items/level_events.h"
 
 namespace presentation {
 namespace {
@@ -17,7 +17,7 @@ constexpr std::string_view kKeptTags[] = {"Obstacle", "Platform", "FallBottom", 
 std::size_t DestroyOffCamera::aliveCount_ = 0;
 
 void DestroyOffCamera::Awake() {
-  gm = world().FindObjectOfType<flow::GameManager>();
+  gm = world().FindObjectOfType<items::LevelEvents>();
   awakeFrame_ = world().time().frameCount;
   ++aliveCount_;
 }

@@ -15,15 +15,15 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 
-namespace flow {
-class GameManager;
+namespace items {
+class LevelEvents;
 }
 
 namespace presentation {
 
 class DestroyOffCamera : public engine::Component {
  public:
-  engine::Handle<flow::GameManager> gm;
+  engine::Handle<items::LevelEvents> gm;  // the game controller
 
   // Loose objects alive now (components that woke and are not yet destroyed), over every world.
   static std::size_t aliveCount() { return aliveCount_; }

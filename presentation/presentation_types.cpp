@@ -1,7 +1,6 @@
 #include "presentation/presentation_types.h"
 
 #include "presentation/audio_manager.h"
-#include "presentation/camera_follow.h"
 #include "presentation/confetti_burst.h"
 #include "presentation/destroy_off_camera.h"
 
@@ -32,15 +31,6 @@ void RegisterPresentationTypes(engine::TypeRegistry& registry) {
       .Field("fadeTime", &ConfettiBurst::fadeTime)
       .Field("seed", &ConfettiBurst::seed)
       .Field("colors", &ConfettiBurst::colors);
-  registry.Register<CameraFollow>("CameraFollow")
-      .Field("target", &CameraFollow::target)
-      .Field("freezeX", &CameraFollow::freezeX)
-      .Field("freezeY", &CameraFollow::freezeY)
-      .Field("zoomOutFov", &CameraFollow::zoomOutFov)
-      .Field("camTransitTime", &CameraFollow::camTransitTime)
-      .Field("followTarget", &CameraFollow::followTarget)
-      .Method("OnLevelLoaded", &CameraFollow::OnLevelLoaded)
-      .Method("StopFollow", &CameraFollow::StopFollow);
   registry.Register<DestroyOffCamera>("DestroyOffCamera");
 }
 

@@ -3,7 +3,7 @@
 
 namespace presentation {
 
-// Registers AudioManager (clips, switches, the play operations) and ConfettiBurst.
+// Registers AudioManager (clips, switches, the play operations), ConfettiBurst and DestroyOffCamera.
 void RegisterPresentationTypes(engine::TypeRegistry& registry);
 
 }  // namespace presentation

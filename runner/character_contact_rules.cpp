@@ -15,13 +15,13 @@
 #include "engine/tween/tween.h"
 #include "flow/game_manager.h"
 #include "presentation/audio_manager.h"
-#include "presentation/camera_follow.h"
+#include "runner/camera_follow.h"
 #include "runner/character_logic.h"
-#include "runner/clipping_plane.h"
-#include "runner/item_properties.h"
+#include "building/clipping_plane.h"
+#include "items/item_properties.h"
 #include "runner/neighbour_push.h"
-#include "runner/tags.h"
-#include "runner/trigger_data.h"
+#include "items/tags.h"
+#include "items/trigger_data.h"
 
 namespace runner {
 
@@ -151,43 +151,43 @@ void CharacterLogic::OnTriggerEnter(engine::Collider& other) {
   TakeSoundFromInstance(*this);
   if (Gated(*this)) return;
   engine::GameObject& object = other.gameObject();
-  td = object.GetComponent<TriggerData>();
-  ip = object.GetComponent<ItemProperties>();
+  td = object.GetComponent<items::TriggerData>();
+  ip = object.GetComponent<items::ItemProperties>();
   Rules rules{*this};
 
-  if (object.CompareTag(tags::kCollectableBuild)) {
+  if (object.CompareTag(items::tags::kCollectableBuild)) {
     rules.SetBuilding();
     rules.builder().BuildOnce();
     Cut(other);
     count += 1;
-  } else if (object.CompareTag(tags::kRainbow)) {
+  } else if (object.CompareTag(items::tags::kRainbow)) {
     Cut(other);
     Require(am, "AudioManager").PlayLeftSound();
     count += 1;
-  } else if (object.CompareTag(tags::kCollectableDestroy)) {
+  } else if (object.CompareTag(items::tags::kCollectableDestroy)) {
     rules.DestroyItem(other);
-  } else if (object.CompareTag(tags::kCollectable)) {
+  } else if (object.CompareTag(items::tags::kCollectable)) {
     rules.BuildZone();
-  } else if (object.CompareTag(tags::kLava)) {
+  } else if (object.CompareTag(items::tags::kLava)) {
     rules.LavaZone();
-  } else if (object.CompareTag(tags::kBuildMulti)) {
+  } else if (object.CompareTag(items::tags::kBuildMulti)) {
     rules.PushGroup(other, NeighbourOrder::AsVisited);
     rules.builder().BuildOnce();
     SliceTrigger(other);
     count += 1;
-  } else if (object.CompareTag(tags::kDestroyMulti)) {
+  } else if (object.CompareTag(items::tags::kDestroyMulti)) {
     rules.DestroyGroupItem(other);
-  } else if (object.CompareTag(tags::kGem)) {
+  } else if (object.CompareTag(items::tags::kGem)) {
     FlyGem(*this, object);
-  } else if (object.CompareTag(tags::kFallBottom)) {
+  } else if (object.CompareTag(items::tags::kFallBottom)) {
     rules.FallOff();
-  } else if (object.CompareTag(tags::kFirstMul)) {
+  } else if (object.CompareTag(items::tags::kFirstMul)) {
     rules.StartFinale();
-  } else if (object.CompareTag(tags::kLastMul)) {
+  } else if (object.CompareTag(items::tags::kLastMul)) {
     rules.LastMul();
-  } else if (object.CompareTag(tags::kCompleteCheckTrigger)) {
+  } else if (object.CompareTag(items::tags::kCompleteCheckTrigger)) {
     rules.CheckGate();
-  } else if (object.CompareTag(tags::kUpdateConstantly)) {
+  } else if (object.CompareTag(items::tags::kUpdateConstantly)) {
     Require(clippingPlane, "ClippingPlane").updateConstantly = true;
   }
 }
@@ -197,11 +197,11 @@ void CharacterLogic::OnControllerColliderHit(const engine::ControllerColliderHit
   if (Gated(*this)) return;
   engine::Collider& other = *hit.collider;
   engine::GameObject& object = other.gameObject();
-  td = object.GetComponent<TriggerData>();
+  td = object.GetComponent<items::TriggerData>();
   Rules rules{*this};
 
   // The wall test comes first and does not end the handler (no row below reacts to obstacles).
-  if (object.CompareTag(tags::kObstacle) && hit.normal.z < kFrontalNormalZ) {
+  if (object.CompareTag(items::tags::kObstacle) && hit.normal.z < kFrontalNormalZ) {
     if (rules.builder().buildCompleted && passedCompletionCheckUp) {
       rules.FinishFinale();
       Require(gameManager, "GameManager").GameWon();
@@ -211,51 +211,51 @@ void CharacterLogic::OnControllerColliderHit(const engine::ControllerColliderHit
     moving = false;
   }
 
-  if (object.CompareTag(tags::kCollectableBuild)) {
+  if (object.CompareTag(items::tags::kCollectableBuild)) {
     rules.SetBuilding();
     rules.builder().BuildOnce();
     SliceTrigger(other);  // a solid item is always mesh-sliced, never fake-cut
     count += 1;
-  } else if (object.CompareTag(tags::kCollectableDestroy)) {
+  } else if (object.CompareTag(items::tags::kCollectableDestroy)) {
     rules.DestroyItem(other);
-  } else if (object.CompareTag(tags::kCollectable)) {
+  } else if (object.CompareTag(items::tags::kCollectable)) {
     rules.BuildZone();
-  } else if (object.CompareTag(tags::kLava)) {
+  } else if (object.CompareTag(items::tags::kLava)) {
     rules.LavaZone();
-  } else if (object.CompareTag(tags::kBuildMulti)) {
+  } else if (object.CompareTag(items::tags::kBuildMulti)) {
     rules.PushGroup(other, NeighbourOrder::AsVisited);
-    if (!object.GetComponent<ItemProperties>()) {
+    if (!object.GetComponent<items::ItemProperties>()) {
       engine::Log("other name " + object.name());
       engine::Log("ip Null");
     }
     rules.builder().BuildOnce();
     SliceTrigger(other);
     count += 1;
-  } else if (object.CompareTag(tags::kDestroyMulti)) {
+  } else if (object.CompareTag(items::tags::kDestroyMulti)) {
     rules.DestroyGroupItem(other);
-  } else if (object.CompareTag(tags::kFallBottom)) {
+  } else if (object.CompareTag(items::tags::kFallBottom)) {
     rules.FallOff();
-  } else if (object.CompareTag(tags::kFirstMul)) {
+  } else if (object.CompareTag(items::tags::kFirstMul)) {
     rules.StartFinale();
-  } else if (object.CompareTag(tags::kLastMul)) {
+  } else if (object.CompareTag(items::tags::kLastMul)) {
     rules.LastMul();
-  } else if (object.CompareTag(tags::kCompleteCheckTrigger)) {
+  } else if (object.CompareTag(items::tags::kCompleteCheckTrigger)) {
     if (rules.CheckGate()) engine::Log("Build Completed");
   }
 }
 
 void CharacterLogic::OnTriggerExit(engine::Collider& other) {
   engine::GameObject& object = other.gameObject();
-  if (object.CompareTag(tags::kCollectable)) {
+  if (object.CompareTag(items::tags::kCollectable)) {
     Require(buildManager, "BuildManager").building = false;
     building = false;
     buildManager->StopRoutine("Build");
-  } else if (object.CompareTag(tags::kLava)) {
+  } else if (object.CompareTag(items::tags::kLava)) {
     Require(buildManager, "BuildManager").StopRoutine("Destroy");
-  } else if (object.CompareTag(tags::kLastLava)) {
+  } else if (object.CompareTag(items::tags::kLastLava)) {
     Require(buildManager, "BuildManager").StopRoutine("LastLavaEating");
     buildManager->EatRemaining();
-  } else if (object.CompareTag(tags::kUpdateConstantly)) {
+  } else if (object.CompareTag(items::tags::kUpdateConstantly)) {
     Require(clippingPlane, "ClippingPlane").updateConstantly = false;
   }
 }

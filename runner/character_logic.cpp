@@ -15,13 +15,12 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "flow/game_manager.h"
-#include "flow/run_report.h"
 #include "presentation/audio_manager.h"
-#include "presentation/camera_follow.h"
+#include "runner/camera_follow.h"
 #include "presentation/destroy_off_camera.h"
-#include "runner/clipping_plane.h"
-#include "runner/item_properties.h"
-#include "runner/trigger_data.h"
+#include "building/clipping_plane.h"
+#include "items/item_properties.h"
+#include "items/trigger_data.h"
 #include "slicing/mouse_slice.h"
 #include "tuning/tweak.h"
 
@@ -32,9 +31,8 @@ void CharacterLogic::Awake() {
   gameManager = w.FindObjectOfType<flow::GameManager>();
   buildManager = w.FindObjectOfType<building::BuildManager>();
   mouseSlice = w.FindObjectOfType<slicing::MouseSlice>();
-  cameraFollow = w.FindObjectOfType<presentation::CameraFollow>();
-  clippingPlane = w.FindObjectOfType<ClippingPlane>();
-  runReport = w.FindObjectOfType<flow::RunReport>();
+  cameraFollow = w.FindObjectOfType<runner::CameraFollow>();
+  clippingPlane = w.FindObjectOfType<building::ClippingPlane>();
   controller = GetComponent<engine::CharacterController>();
 
   // Without these the runner cannot move at all: say so once, by name.
@@ -201,7 +199,7 @@ glm::vec3 CharacterLogic::CutNormal(const glm::vec3& d) {
 void CharacterLogic::Cut(engine::Collider& touched) {
   if (ip && ip->fakeCut) {
     ip->DoFakeCut(transform().position().x);
-    if (runReport) runReport->CountCut();
+    ++cutCount;
     return;
   }
   SliceTrigger(touched);
@@ -223,7 +221,7 @@ void CharacterLogic::SliceTrigger(engine::Collider& touched) {
       for (const engine::ObjectRef& piece : result[side])
         if (piece) pieceLists_[side].push_back(&piece->transform());
   }
-  if (runReport) runReport->CountCut();
+  ++cutCount;
   PushPieces(pieceLists_);
 }
 

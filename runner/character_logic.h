@@ -20,6 +20,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
+#include "building/runner_control.h"
 
 namespace engine {
 class CharacterController;
@@ -28,14 +29,13 @@ class Transform;
 }  // namespace engine
 namespace flow {
 class GameManager;
-class RunReport;
 }
 namespace building {
 class BuildManager;
-}
+class ClippingPlane;
+}  // namespace building
 namespace presentation {
 class AudioManager;
-class CameraFollow;
 }
 namespace slicing {
 class MouseSlice;
@@ -44,13 +44,16 @@ namespace tuning {
 class Tweak;
 }
 
-namespace runner {
-
-class ClippingPlane;
+namespace items {
 class ItemProperties;
 class TriggerData;
+}  // namespace items
 
-class CharacterLogic : public engine::Component {
+namespace runner {
+
+class CameraFollow;
+
+class CharacterLogic : public building::RunnerControl {
  public:
   // Tuning fields, set in the scene.
   float playerSpeed = 2.0f;     // target forward speed, units per second along +z
@@ -61,8 +64,7 @@ class CharacterLogic : public engine::Component {
   engine::ObjectRef plateParent;  // shown while the model is being built
   float force = 7.0f;           // sideways impulse for pushed pieces
 
-  // Run-time state.
-  bool moving = false;          // advances and reacts to contacts only while set
+  // Run-time state (and `moving`, which the builder reads too).
   bool moveSideWays = false;    // while clear only gravity moves the character
   bool clampPos = false;        // clamp x to [-xLimit, xLimit] every frame
   bool rotate = false;          // victory spin
@@ -79,20 +81,21 @@ class CharacterLogic : public engine::Component {
   glm::vec3 initialRotation{0.0f};  // local Euler degrees
   bool groundedPlayer = true;
   int count = 0;                    // piece tally of the contact rules
-  engine::Handle<TriggerData> td;   // trigger data of the object touched last
-  engine::Handle<ItemProperties> ip;  // item properties of the object touched last by a trigger
+  engine::Handle<items::TriggerData> td;   // trigger data of the object touched last
+  engine::Handle<items::ItemProperties> ip;  // item properties of the object touched last by a trigger
   glm::vec3 gemFinalPosition{0.0f};   // world target of the last collected gem
+
+  long long cutCount = 0;            // cuts made (mesh slices and fake cuts) since the scene began
 
   // Collaborators.
   engine::Handle<flow::GameManager> gameManager;
   engine::Handle<building::BuildManager> buildManager;
   engine::Handle<slicing::MouseSlice> mouseSlice;
-  engine::Handle<presentation::CameraFollow> cameraFollow;
-  engine::Handle<ClippingPlane> clippingPlane;
+  engine::Handle<CameraFollow> cameraFollow;
+  engine::Handle<building::ClippingPlane> clippingPlane;
   engine::Handle<presentation::AudioManager> am;
   engine::Handle<engine::CharacterController> controller;
   engine::Handle<tuning::Tweak> tweak;            // the tuning panel, taken in Start
-  engine::Handle<flow::RunReport> runReport;      // counts cuts for --report; may be absent
 
   void Awake() override;
   void OnEnable() override;
@@ -101,9 +104,9 @@ class CharacterLogic : public engine::Component {
   void Update() override;
 
   // Lifecycle and movement.
-  void StartPlayer();   // one frame later clears `moving`: the runner waits for the next first touch
+  void StartPlayer() override;  // one frame later clears `moving`: the runner waits for the next first touch
   void StopPlayer();    // clears `moving`
-  void SlowDown();      // speed to 70 % of playerSpeed, then recovers through "AttainSpeed"
+  void SlowDown() override;     // speed to 70 % of playerSpeed, then recovers through "AttainSpeed"
   void RotateCharacter();     // sets `rotate`
   void SetInitialRotation();  // local rotation back to initialRotation
   void OnLevelStart();
@@ -126,7 +129,7 @@ class CharacterLogic : public engine::Component {
   void Push(engine::Transform& piece, int direction);  // direction +1 or -1
   // kind 1: box collider, 0: convex mesh collider; returns the new collider.
   engine::Collider* ReAssignCollider(engine::GameObject& object, int kind);
-  void ShowPlate(bool show);
+  void ShowPlate(bool show) override;
 
   // The cut plane's normal for a displacement direction: `d` turned +90 degrees about the up axis,
   // (d.z, d.y, -d.x). A zero direction (no displacement yet) gives +x, the runner's right.

@@ -12,14 +12,14 @@
 #include "engine/input/input.h"
 #include "engine/input/scripted_input_provider.h"
 #include "engine/ui/ui_system.h"
-#include "game/game_options.h"
+#include "options/game_options.h"
 #include "runner/move_forards.h"
 
 namespace runner {
 
 void RollerAutoPlayer::Awake() {
   const engine::Application* application = engine::Application::Current();
-  if (!application || !game::Options().autoplay) {
+  if (!application || !options::Options().autoplay) {
     SetEnabled(false);
     return;
   }

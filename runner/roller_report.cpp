@@ -11,8 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/services/browser_page.h"
-#include "game/game_options.h"
-#include "game/game_options.h"
+#include "options/game_options.h"
+#include "options/game_options.h"
 #include "runner/move_forards.h"
 
 namespace runner {
@@ -32,7 +32,7 @@ double Rounded(double value) { return std::round(value * 1000.0) / 1000.0; }
 void RollerReport::Awake() {
   if (!runner) runner = world().FindObjectOfType<MoveForards>();
   if (!runner) throw std::runtime_error("RollerReport on '" + gameObject().name() + "': no MoveForards in the scene");
-  if (engine::Application::Current()) reportPath_ = game::Options().reportPath;
+  if (engine::Application::Current()) reportPath_ = options::Options().reportPath;
   frameMilliseconds_.reserve(1 << 14);
   startTime_ = world().time().time;
 }
@@ -74,7 +74,7 @@ std::string RollerReport::Line() const {
       {"balls_sorted", nullptr},
       {"replay", nullptr},
   };
-  if (!game::ReplayFileOfRun().empty()) line["replay"] = game::ReplayFileOfRun();
+  if (!options::ReplayFileOfRun().empty()) line["replay"] = options::ReplayFileOfRun();
   return line.dump();
 }
 

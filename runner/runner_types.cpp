@@ -4,16 +4,14 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
+#include "runner/camera_follow.h"
 #include "runner/character_logic.h"
-#include "runner/clipping_plane.h"
-#include "runner/item_properties.h"
 #include "runner/move_forards.h"
 #include "runner/new_behaviour_script.h"
 #include "runner/rollable_generator.h"
 #include "runner/rollable_objects.h"
 #include "runner/roller_auto_player.h"
 #include "runner/roller_report.h"
-#include "runner/trigger_data.h"
 
 namespace runner {
 
@@ -32,26 +30,19 @@ void RegisterRunnerTypes(engine::TypeRegistry& registry) {
       .Method("RotateCharacter", &CharacterLogic::RotateCharacter)
       .Method("SetInitialRotation", &CharacterLogic::SetInitialRotation)
       .RoutineMethod("AttainSpeed", &CharacterLogic::AttainSpeed);
-  registry.Register<ItemProperties>("ItemProperties")
-      .Field("itemType", &ItemProperties::itemType)
-      .Field("fakeCut", &ItemProperties::fakeCut)
-      .Field("rbLeft", &ItemProperties::rbLeft)
-      .Field("rbRight", &ItemProperties::rbRight)
-      .Field("forceToBeApplied", &ItemProperties::forceToBeApplied);
-  registry.Register<TriggerData>("TriggerData")
-      .Field("useCharacterValue", &TriggerData::useCharacterValue)
-      .Field("force", &TriggerData::force);
 
-  // The model's clip plane and the portion-shader setup.
-  registry.Register<ClippingPlane>("ClippingPlane")
-      .Field("clippingShader", &ClippingPlane::clippingShader)
-      .Field("target", &ClippingPlane::target)
-      .Field("planeActive", &ClippingPlane::planeActive)
-      .Field("secondLegStarted", &ClippingPlane::secondLegStarted)
-      .Field("updateConstantly", &ClippingPlane::updateConstantly)
-      .Method("ActivatePlane", &ClippingPlane::ActivatePlane)
-      .Method("DeActivatePlane", &ClippingPlane::DeActivatePlane)
-      .Method("SetSecondLegStarted", &ClippingPlane::SetSecondLegStarted);
+  // The follow camera.
+  registry.Register<CameraFollow>("CameraFollow")
+      .Field("target", &CameraFollow::target)
+      .Field("freezeX", &CameraFollow::freezeX)
+      .Field("freezeY", &CameraFollow::freezeY)
+      .Field("zoomOutFov", &CameraFollow::zoomOutFov)
+      .Field("camTransitTime", &CameraFollow::camTransitTime)
+      .Field("followTarget", &CameraFollow::followTarget)
+      .Method("OnLevelLoaded", &CameraFollow::OnLevelLoaded)
+      .Method("StopFollow", &CameraFollow::StopFollow);
+
+  // The portion-shader setup.
   registry.Register<NewBehaviourScript>("NewBehaviourScript")
       .Field("target", &NewBehaviourScript::target)
       .Field("originPlane", &NewBehaviourScript::originPlane)

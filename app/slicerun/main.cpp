@@ -18,7 +18,7 @@
 #include "engine/scene/scene_manager.h"
 #include "app/slicerun/replays.h"
 #include "flow/load_main_scene.h"
-#include "game/game_options.h"
+#include "options/game_options.h"
 #include "game/game_types.h"
 
 namespace {
@@ -33,15 +33,15 @@ void RegisterTypes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  game::ProgramOptions program;
+  options::ProgramOptions program;
   try {
-    program = game::ParseProgramCommandLine(argc, argv);
+    program = options::ParseProgramCommandLine(argc, argv);
   } catch (const engine::UsageError& error) {
     std::cerr << "slicerun: " << error.what() << "\nRun 'slicerun --help' for the options.\n";
     return 2;
   }
   if (program.engine.help) {
-    std::cout << game::ProgramUsage();
+    std::cout << options::ProgramUsage();
     return 0;
   }
   // Whatever cannot be read or written is refused now, before anything is played.
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     std::cerr << "slicerun: " << error.what() << "\n";
     return 2;
   }
-  game::SetOptions(program.game);
+  options::SetOptions(program.game);
 
   try {
     RegisterTypes();

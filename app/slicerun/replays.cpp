@@ -10,8 +10,8 @@
 
 namespace slicerun {
 
-std::optional<engine::Replay> PrepareRecordingOrReplay(game::ProgramOptions& options) {
-  game::GameOptions& game = options.game;
+std::optional<engine::Replay> PrepareRecordingOrReplay(options::ProgramOptions& options) {
+  options::GameOptions& game = options.game;
   if (!game.recordPath.empty()) {
     try {
       engine::CheckFileWritable(game.recordPath);
@@ -22,13 +22,13 @@ std::optional<engine::Replay> PrepareRecordingOrReplay(game::ProgramOptions& opt
   }
   if (game.replayPath.empty()) return std::nullopt;
   engine::Replay replay = engine::Replay::Read(game.replayPath);
-  if (!game::GameModeNamed(replay.start.mode, game.mode))
+  if (!options::GameModeNamed(replay.start.mode, game.mode))
     throw engine::ReplayError("replay '" + game.replayPath + "': no mode named \"" + replay.start.mode + "\"");
   options.engine.seed = replay.start.seed;
   return replay;
 }
 
-void StartRecordingOrReplay(engine::Application& application, const game::GameOptions& options,
+void StartRecordingOrReplay(engine::Application& application, const options::GameOptions& options,
                             std::optional<engine::Replay> replay) {
   engine::World& world = application.world();
   engine::InputSystem& input = world.GetSystem<engine::InputSystem>();
@@ -36,7 +36,7 @@ void StartRecordingOrReplay(engine::Application& application, const game::GameOp
   if (!options.recordPath.empty()) {
     engine::ReplayStart start;
     start.seed = application.options().seed.value_or(0);
-    start.mode = game::GameModeName(options.mode);
+    start.mode = options::GameModeName(options.mode);
     start.screen = render.screenSize();
     start.settings = engine::Prefs::Store().Entries();
     start.level = 1;  // the runner's counter holds the last level won

@@ -16,24 +16,18 @@
 #include "engine/core/world.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/game_types.h"
+#include "tests/support/game_world.h"
 
 namespace authoringtest {
 
-inline void RegisterAllTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  engine::RegisterEngineTypes(engine::TypeRegistry::Global());
-  game::RegisterGameTypes(engine::TypeRegistry::Global());
-}
+using testsupport::RegisterAllTypes;
 
 class AuthoringTest : public ::testing::Test {
  protected:
   AuthoringTest() {
     RegisterAllTypes();
     world = std::make_unique<engine::World>();
-    world->SetFixedFrameTime(1.0f / 60.0f);
+    testsupport::SetUpWorld(*world, std::nullopt);  // layout needs no screen
   }
 
   engine::GameObject* Object(const std::string& name, engine::GameObject* parent = nullptr, glm::vec3 position = glm::vec3(0.0f)) {

@@ -8,7 +8,7 @@
 #include "authoring/disable_shadows.h"
 #include "authoring/rod_over_obstacle_script.h"
 #include "authoring_fixture.h"
-#include "runner/trigger_data.h"
+#include "items/trigger_data.h"
 
 namespace {
 
@@ -109,8 +109,8 @@ class RodOverObstacleTest : public AuthoringTest {
       engine::GameObject* group = Object("Group " + std::to_string(i), row, glm::vec3(5.0f * i, 2.0f, -3.0f));
       Object("Obstacle", group);
       engine::GameObject* rod = Object("Rod", group);
-      rod->AddComponent<runner::TriggerData>()->force = 3.0f;
-      Object("Tip", rod)->AddComponent<runner::TriggerData>();
+      rod->AddComponent<items::TriggerData>()->force = 3.0f;
+      Object("Tip", rod)->AddComponent<items::TriggerData>();
     }
     return row->AddComponent<authoring::RodOverObstacleScript>();
   }
@@ -132,7 +132,7 @@ TEST_F(RodOverObstacleTest, SizesRaisesAndSpacesEveryGroupWithOneFreshPushSettin
     EXPECT_EQ(Child(group, 0).transform().localScale(), glm::vec3(2.0f, 0.5f, 0.75f));
     engine::GameObject& rod = Child(group, 1);
     EXPECT_EQ(rod.transform().localPosition(), glm::vec3(0.0f, 1.25f, 0.0f));
-    std::vector<runner::TriggerData*> data;
+    std::vector<items::TriggerData*> data;
     rod.GetComponentsInChildren(data, true);
     ASSERT_EQ(data.size(), 1u) << "group " << i;
     EXPECT_EQ(&data[0]->gameObject(), &rod);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../flow/flow_fixture.h"
+#include "tests/flow/flow_fixture.h"
 #include "ballsort/ball_spawner.h"
 #include "ballsort/level_data.h"
 #include "engine/audio/audio.h"

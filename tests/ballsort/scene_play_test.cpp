@@ -16,7 +16,7 @@
 #include "engine/app/application.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
-#include "game/game_options.h"
+#include "options/game_options.h"
 
 namespace {
 
@@ -132,9 +132,9 @@ TEST(BallSortScene, TheBotWinsFiveLevelsFromTheBootSceneWithEveryBallSorted) {
   flowtest::TemporarySaveData saveData;
   const auto report = std::filesystem::temp_directory_path() / ("slicerun-ballsort-" + std::to_string(::getpid()) + ".jsonl");
   {
-    const game::ProgramOptions options = game::ParseProgramCommandLine(
+    const options::ProgramOptions options = options::ParseProgramCommandLine(
         {"--headless", "--autoplay", "--mode", "ballsort", "--levels", "5", "--seed", "7", "--report", report.string(), "--frames", "20000"});
-    const game::ScopedGameOptions gameOptions(options.game);
+    const options::ScopedGameOptions gameOptions(options.game);
     engine::Application application(options.engine);
     engine::World& world = application.world();
     world.GetSystem<engine::AudioSystem>().UseBackend(std::make_unique<engine::RecordingAudioBackend>());

@@ -20,9 +20,9 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
 #include "flow/game_manager.h"
-#include "flow/level_setter.h"
+#include "play/level_setter.h"
 #include "tuning/tweak.h"
-#include "../flow/flow_fixture.h"
+#include "tests/flow/flow_fixture.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ TEST_F(BuildSceneTest, TheKeptScoreKeeperHearsTheReloadedScenesController) {
 
 TEST_F(BuildSceneTest, EveryLevelTemplateHoldsItsZonesGateAndCatch) {
   auto& gm = Find<flow::GameManager>();
-  auto& setter = Find<flow::LevelSetter>();
+  auto& setter = Find<play::LevelSetter>();
   for (int level = 1; level <= 3; ++level) {
     gm.currentLevel = level;
     gm.OnLevelStarted();
@@ -183,7 +183,7 @@ TEST_F(BuildSceneTest, EveryLevelTemplateHoldsItsZonesGateAndCatch) {
 }
 
 TEST_F(BuildSceneTest, TheFiguresStandOnTheirFeetAtAboutTwoUnitsTall) {
-  for (const engine::ObjectRef& figure : Find<flow::LevelSetter>().characterList) {
+  for (const engine::ObjectRef& figure : Find<play::LevelSetter>().characterList) {
     const auto& mesh = figure->GetComponent<engine::MeshFilter>()->GetSharedMesh();
     ASSERT_TRUE(mesh) << figure->name();
     const engine::Bounds box = mesh->bounds();

@@ -26,11 +26,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "flow/game_manager.h"
-#include "flow/level_setter.h"
+#include "play/level_setter.h"
 #include "runner/character_logic.h"
-#include "runner/clipping_plane.h"
+#include "building/clipping_plane.h"
 #include "tuning/tweak.h"
-#include "../flow/flow_fixture.h"
+#include "tests/flow/flow_fixture.h"
 
 namespace buildtest {
 
@@ -81,7 +81,7 @@ class BuilderWorld {
     pole->transform().SetLocalScale({0.2f, 4.0f, 0.2f});  // a unit box, scaled as the content's pole is
     AddBox(*pole, glm::vec3(1.0f));
 
-    setter = world->CreateObject("LevelSetter")->AddComponent<flow::LevelSetter>();
+    setter = world->CreateObject("LevelSetter")->AddComponent<play::LevelSetter>();
     setter->level0 = world->CreateTemplate("Level0");
     for (int i = 1; i <= options.levels; ++i) setter->levels.emplace_back(world->CreateTemplate("Level" + std::to_string(i)));
     for (std::size_t i = 0; i < options.figureHeights.size(); ++i) {
@@ -92,7 +92,7 @@ class BuilderWorld {
 
     engine::GameObject* planeObject = world->CreateObject("ClippingPlane", &holder->transform());
     planeObject->transform().SetLocalPosition({0.0f, 4.0f, 0.0f});
-    plane = planeObject->AddComponent<runner::ClippingPlane>();
+    plane = planeObject->AddComponent<building::ClippingPlane>();
     plane->clippingShader.asset = engine::Shader::Find("clip");
 
     bar = world->CreateObject("ProgressBar")->AddComponent<engine::Image>();
@@ -147,8 +147,8 @@ class BuilderWorld {
   flowtest::TemporarySaveData saveData;  // before the world, so the store outlives it
   std::unique_ptr<engine::World> world;
   flow::GameManager* gm = nullptr;
-  flow::LevelSetter* setter = nullptr;
-  runner::ClippingPlane* plane = nullptr;
+  play::LevelSetter* setter = nullptr;
+  building::ClippingPlane* plane = nullptr;
   building::BuildManager* builder = nullptr;
   building::ScoreManager* score = nullptr;
   engine::Image* bar = nullptr;

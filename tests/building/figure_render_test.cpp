@@ -17,7 +17,7 @@
 #include "engine/render/render.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/window/window.h"
-#include "../flow/flow_fixture.h"
+#include "tests/flow/flow_fixture.h"
 
 namespace {
 

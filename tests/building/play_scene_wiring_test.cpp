@@ -20,10 +20,10 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "flow/game_manager.h"
-#include "flow/level_setter.h"
+#include "play/level_setter.h"
 #include "runner/character_logic.h"
-#include "runner/tags.h"
-#include "../flow/flow_fixture.h"
+#include "items/tags.h"
+#include "tests/flow/flow_fixture.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ class PlaySceneWiring : public ::testing::Test {
   // The world z range of what the level copy holds, the fall catch left out.
   static void Extent(const engine::Transform& t, float& low, float& high) {
     for (engine::Transform* child : t.children()) {
-      if (child->gameObject().CompareTag(runner::tags::kFallBottom)) continue;
+      if (child->gameObject().CompareTag(items::tags::kFallBottom)) continue;
       low = std::min(low, child->position().z);
       high = std::max(high, child->position().z);
       Extent(*child, low, high);
@@ -60,7 +60,7 @@ class PlaySceneWiring : public ::testing::Test {
 
 TEST_F(PlaySceneWiring, EveryLevelHasItsZonePastTheGateAndTheTrackReachesIt) {
   auto& gm = Find<flow::GameManager>();
-  auto& setter = Find<flow::LevelSetter>();
+  auto& setter = Find<play::LevelSetter>();
   auto& generator = Find<building::MultiplierGenerator>();
   auto& fitter = Find<building::TrackFitter>();
   const std::size_t templates = 1 + setter.levels.size();
@@ -76,14 +76,14 @@ TEST_F(PlaySceneWiring, EveryLevelHasItsZonePastTheGateAndTheTrackReachesIt) {
     Extent(setter.level->transform(), low, high);
     EXPECT_FLOAT_EQ(high, marker->position().z) << "nothing of the level lies in the zone";
     bool gateBeforeZone = false;
-    for (engine::GameObject* gate : world.FindGameObjectsWithTag(runner::tags::kCompleteCheckTrigger))
+    for (engine::GameObject* gate : world.FindGameObjectsWithTag(items::tags::kCompleteCheckTrigger))
       gateBeforeZone = gateBeforeZone || gate->transform().position().z < marker->position().z;
     EXPECT_TRUE(gateBeforeZone) << "the check gate comes before the zone";
 
     // The whole zone, end unit included, lies over the level's fall catch.
     const float zoneEnd = marker->position().z + (generator.count - 1) * generator.unitWidth + generator.lastTileLength + 4.0f;
     bool caught = false;
-    for (engine::GameObject* catcher : world.FindGameObjectsWithTag(runner::tags::kFallBottom)) {
+    for (engine::GameObject* catcher : world.FindGameObjectsWithTag(items::tags::kFallBottom)) {
       const engine::Bounds box = catcher->GetComponent<engine::Collider>()->bounds();
       caught = caught || (box.min().z <= fitter.startZ && box.max().z >= zoneEnd);
     }
@@ -112,7 +112,7 @@ TEST_F(PlaySceneWiring, TheTrackFitterRefusesAZoneBeforeTheTrackStarts) {
 
 TEST_F(PlaySceneWiring, TheVictorySpinTurnsTheRunnerButNotThePoleBesideIt) {
   auto& runner = Find<runner::CharacterLogic>();
-  engine::GameObject* pole = world.FindWithTag(runner::tags::kPole);
+  engine::GameObject* pole = world.FindWithTag(items::tags::kPole);
   ASSERT_NE(pole, nullptr);
   // Pole -> PoleHolder (raised by the second leg) -> PoleAnchor, a child of the runner.
   ASSERT_TRUE(pole->transform().parent() && pole->transform().parent()->parent());

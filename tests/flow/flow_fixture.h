@@ -15,18 +15,11 @@
 #include "engine/prefs/prefs.h"
 #include "engine/services/data_directory.h"
 #include "flow/game_manager.h"
-#include "game/game_types.h"
+#include "tests/support/game_world.h"
 
 namespace flowtest {
 
-inline void RegisterAllTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  engine::TypeRegistry& registry = engine::TypeRegistry::Global();
-  engine::RegisterEngineTypes(registry);
-  game::RegisterGameTypes(registry);
-}
+using testsupport::RegisterAllTypes;
 
 // Save data and analytics of one test, in a temporary folder removed afterwards. Reopen()
 // closes and opens the same store again, as a new run of the program would.

@@ -24,8 +24,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/prefab_library.h"
 #include "engine/scene/scene_file.h"
-#include "flow/level_setter.h"
-#include "runner/item_properties.h"
+#include "play/level_setter.h"
+#include "items/item_properties.h"
 #include "flow_fixture.h"
 
 namespace {
@@ -72,7 +72,7 @@ class LevelTemplatesTest : public ::testing::Test {
 };
 
 TEST_F(LevelTemplatesTest, EveryTemplateLoadsEndsInItsMarkerAndItsItemsCanBeCut) {
-  const auto* setter = library().Load("prefabs/level_setter.json")->GetComponent<flow::LevelSetter>();
+  const auto* setter = library().Load("prefabs/level_setter.json")->GetComponent<play::LevelSetter>();
   ASSERT_NE(setter, nullptr);
   const auto* builder = library().Load("prefabs/build_manager.json")->GetComponent<building::BuildManager>();
   ASSERT_NE(builder, nullptr);
@@ -107,7 +107,7 @@ TEST_F(LevelTemplatesTest, EveryTemplateLoadsEndsInItsMarkerAndItsItemsCanBeCut)
         const auto* body = object->GetComponent<engine::Rigidbody>();
         ASSERT_NE(body, nullptr) << where;
         EXPECT_TRUE(body->isKinematic) << where;
-        const auto* fake = object->GetComponent<runner::ItemProperties>();
+        const auto* fake = object->GetComponent<items::ItemProperties>();
         if (fake && fake->fakeCut) {
           // Cut by resizing its halves: they carry the looks, stay put until the cut, and sit on
           // the loose pieces' layer so that they never stop the runner.

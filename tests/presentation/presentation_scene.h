@@ -16,30 +16,20 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render.h"
 #include "flow/game_manager.h"
-#include "game/game_types.h"
+#include "tests/support/game_world.h"
 
 namespace presentationtest {
 
-inline void RegisterAllTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  engine::RegisterEngineTypes(engine::TypeRegistry::Global());
-  game::RegisterGameTypes(engine::TypeRegistry::Global());
-}
+using testsupport::RegisterAllTypes;
 
 struct PresentationScene {
   PresentationScene() {
     RegisterAllTypes();
-    world.SetFixedFrameTime(1.0f / 60.0f);
-    world.GetSystem<engine::RenderSystem>().SetHeadlessScreenSize({540, 960});
+    testsupport::SetUpWorld(world);
     engine::World::LifecycleBatch batch(world);
     gm = world.CreateObject("GameManager")->AddComponent<flow::GameManager>();
-    cameraObject = world.CreateObject("Main Camera");
-    cameraObject->SetTag("MainCamera");
-    cameraObject->transform().SetPosition({0, 7, -9});
-    cameraObject->transform().SetLocalEulerAngles({28, 0, 0});
-    camera = cameraObject->AddComponent<engine::Camera>();
+    camera = testsupport::AddMainCamera(world, {0, 7, -9}, {28, 0, 0});
+    cameraObject = &camera->gameObject();
   }
 
   // A drawn box of `size` at `position`; with a body when `body` (kinematic when `kinematic`).

@@ -24,13 +24,13 @@
 #include "engine/services/vibration.h"
 #include "flow/game_manager.h"
 #include "presentation/audio_manager.h"
-#include "presentation/camera_follow.h"
+#include "runner/camera_follow.h"
 #include "runner/character_contact_rules.h"
 #include "runner/character_logic.h"
-#include "runner/clipping_plane.h"
-#include "runner/item_properties.h"
+#include "building/clipping_plane.h"
+#include "items/item_properties.h"
 #include "runner/neighbour_push.h"
-#include "runner/trigger_data.h"
+#include "items/trigger_data.h"
 #include "slicing/mouse_slice.h"
 #include "tests/flow/flow_fixture.h"
 
@@ -87,8 +87,8 @@ class ContactRulesTest : public ::testing::Test {
     engine::GameObject* pieces = world->CreateObject("SlicedPieces");
     world->CreateObject("MouseSlice")->AddComponent<slicing::MouseSlice>()->ObjectContainer = pieces;
     builder = world->CreateObject("BuildManager")->AddComponent<RecordingBuildManager>();
-    follow = cameraObject->AddComponent<presentation::CameraFollow>();
-    plane = world->CreateObject("ClipPlane")->AddComponent<runner::ClippingPlane>();
+    follow = cameraObject->AddComponent<runner::CameraFollow>();
+    plane = world->CreateObject("ClipPlane")->AddComponent<building::ClippingPlane>();
     runnerObject = world->CreateObject("Runner");
     runnerObject->transform().SetPosition({0.0f, 1.0f, -20.0f});  // clear of the items it is told about
     runnerObject->AddComponent<engine::CharacterController>();
@@ -145,8 +145,8 @@ class ContactRulesTest : public ::testing::Test {
   presentation::AudioManager* audio = nullptr;
   flow::GameManager* gm = nullptr;
   RecordingBuildManager* builder = nullptr;
-  presentation::CameraFollow* follow = nullptr;
-  runner::ClippingPlane* plane = nullptr;
+  runner::CameraFollow* follow = nullptr;
+  building::ClippingPlane* plane = nullptr;
   engine::GameObject* runnerObject = nullptr;
   CharacterLogic* logic = nullptr;
 };
@@ -355,8 +355,8 @@ TEST_F(ContactRulesTest, ARainbowPlaysTheTapThroughTheSoundServiceInstance) {
 TEST_F(ContactRulesTest, TriggerDataAndItemPropertiesAreTakenFromTheObjectTouchedLast) {
   StartRunning();
   engine::Collider& first = Item("CollectableBuild");
-  auto* data = first.gameObject().AddComponent<runner::TriggerData>();
-  auto* properties = first.gameObject().AddComponent<runner::ItemProperties>();
+  auto* data = first.gameObject().AddComponent<items::TriggerData>();
+  auto* properties = first.gameObject().AddComponent<items::ItemProperties>();
   logic->OnTriggerEnter(first);
   EXPECT_EQ(logic->td.get(), data);
   EXPECT_EQ(logic->ip.get(), properties);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "presentation/destroy_off_camera.h"
-#include "runner/item_properties.h"
-#include "runner/trigger_data.h"
+#include "items/item_properties.h"
+#include "items/trigger_data.h"
 #include "runner_fixture.h"
 
 namespace runnertest {
@@ -148,7 +148,7 @@ TEST(RunnerCut, TriggerDataChoosesTheImpulseUnlessItDefersToTheRunner) {
     s.world.Frame();  // the first level starts (and would clear loose pieces)
     engine::GameObject* touched = s.Item("CollectableBuild", {0, 0.4f, 10});
     if (c.hasData) {
-      auto* data = touched->AddComponent<runner::TriggerData>();
+      auto* data = touched->AddComponent<items::TriggerData>();
       data->useCharacterValue = c.useCharacterValue;
       data->force = 3.0f;
       s.runner->td = data;
@@ -164,7 +164,7 @@ TEST(RunnerCut, TriggerDataChoosesTheImpulseUnlessItDefersToTheRunner) {
 // Root "Item" with two holders at its outer edges (world x = -1 and +1), each holding a body.
 struct TwoPartItem {
   engine::GameObject* root;
-  runner::ItemProperties* properties;
+  items::ItemProperties* properties;
   engine::Transform* leftHolder;
   engine::Transform* rightHolder;
 };
@@ -190,7 +190,7 @@ TwoPartItem MakeTwoPartItem(RunnerScene& s, float z) {
     rb->useGravity = false;
     return rb;
   };
-  auto* properties = root->AddComponent<runner::ItemProperties>();
+  auto* properties = root->AddComponent<items::ItemProperties>();
   properties->fakeCut = true;
   properties->rbLeft = half("LeftHolder", -1.0f);
   properties->rbRight = half("RightHolder", 1.0f);
@@ -237,7 +237,7 @@ TEST(RunnerFakeCut, RunningThroughAFakeCutItemLeavesItTaggedAndInPlace) {
 TEST(RunnerFakeCut, AFakeCutItemWithoutItsHalvesSaysWhatIsMissing) {
   RunnerScene s;
   engine::GameObject* object = s.world.CreateObject("Broken");
-  auto* properties = object->AddComponent<runner::ItemProperties>();
+  auto* properties = object->AddComponent<items::ItemProperties>();
   try {
     properties->DoFakeCut(0.0f);
     ADD_FAILURE() << "no error";

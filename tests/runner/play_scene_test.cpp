@@ -17,8 +17,8 @@
 #include "engine/audio/audio.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
-#include "flow/level_setter.h"
-#include "game/game_options.h"
+#include "play/level_setter.h"
+#include "options/game_options.h"
 #include "presentation/destroy_off_camera.h"
 #include "runner_fixture.h"
 
@@ -61,7 +61,7 @@ TEST(RunnerPlayScene, RunningStraightThroughThreeItemsLeavesSixPiecesFlyingToThe
   ASSERT_TRUE(gm && runner);
   for (int i = 0; i < 120 && !gm->started; ++i) world.Frame();
   // The first three build-coloured items of the level stand in the runner's lane.
-  auto* setter = world.FindObjectOfType<flow::LevelSetter>();
+  auto* setter = world.FindObjectOfType<play::LevelSetter>();
   ASSERT_TRUE(setter && setter->level);
   std::vector<engine::GameObject*> row;
   for (engine::GameObject* item : world.FindGameObjectsWithTag("CollectableBuild"))
@@ -108,10 +108,10 @@ TEST(RunnerPlayScene, TheBotCutsItemsInLevelOneTheSameWayForASeed) {
     // open (it stays open for the process) goes before its folder does.
     engine::Prefs::Close();
     std::filesystem::remove_all(saved.folder / "data");
-    const game::ProgramOptions options = game::ParseProgramCommandLine({"--headless", "--autoplay", "--levels", "1", "--seed", seed,
+    const options::ProgramOptions options = options::ParseProgramCommandLine({"--headless", "--autoplay", "--levels", "1", "--seed", seed,
                                                                         "--report", report.string(), "--data-dir",
                                                                         (saved.folder / "data").string(), "--frames", "6000"});
-    const game::ScopedGameOptions gameOptions(options.game);
+    const options::ScopedGameOptions gameOptions(options.game);
     engine::Application application(options.engine);
     engine::World& world = application.world();
     world.GetSystem<engine::AudioSystem>().UseBackend(std::make_unique<engine::RecordingAudioBackend>());

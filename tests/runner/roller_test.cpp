@@ -14,7 +14,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render.h"
 #include "engine/scene/scene_manager.h"
-#include "../flow/flow_fixture.h"
+#include "tests/flow/flow_fixture.h"
 #include "runner/move_forards.h"
 #include "runner/rollable_generator.h"
 #include "runner/rollable_objects.h"

@@ -24,33 +24,26 @@
 #include "building/build_manager.h"
 #include "engine/render/material.h"
 #include "flow/game_manager.h"
-#include "flow/level_setter.h"
+#include "play/level_setter.h"
 #include "presentation/audio_manager.h"
-#include "game/game_types.h"
-#include "presentation/camera_follow.h"
+#include "runner/camera_follow.h"
 #include "runner/character_logic.h"
 #include "slicing/mouse_slice.h"
 #include "tests/flow/flow_fixture.h"
 #include "tuning/tweak.h"
+#include "tests/support/game_world.h"
 
 namespace runnertest {
 
-inline void RegisterAllTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  engine::RegisterEngineTypes(engine::TypeRegistry::Global());
-  game::RegisterGameTypes(engine::TypeRegistry::Global());
-}
+using testsupport::RegisterAllTypes;
 
 struct RunnerScene {
-  static constexpr float kFrame = 1.0f / 60.0f;
+  static constexpr float kFrame = testsupport::kFrameTime;
   static constexpr int figurePieces = 10;
 
   RunnerScene() {
     RegisterAllTypes();
-    world.SetFixedFrameTime(kFrame);
-    world.GetSystem<engine::RenderSystem>().SetHeadlessScreenSize({540, 960});
+    testsupport::SetUpWorld(world);
     auto provider = std::make_unique<engine::ScriptedInputProvider>();
     finger = provider.get();
     world.GetSystem<engine::InputSystem>().SetProvider(std::move(provider));
@@ -65,7 +58,7 @@ struct RunnerScene {
     audio = world.CreateObject("AudioManager")->AddComponent<presentation::AudioManager>();
 
     // The builder comes before the runner, as in the play scene: its level start runs first.
-    levelSetter = world.CreateObject("LevelSetter")->AddComponent<flow::LevelSetter>();
+    levelSetter = world.CreateObject("LevelSetter")->AddComponent<play::LevelSetter>();
     levelSetter->level0 = world.CreateTemplate("Level0");
     levelSetter->levels.emplace_back(world.CreateTemplate("Level1"));
     engine::GameObject* figure = world.CreateTemplate("Figure");
@@ -103,7 +96,7 @@ struct RunnerScene {
     cameraObject->transform().SetPosition({0, 7, -9});
     cameraObject->transform().SetLocalEulerAngles({28, 0, 0});
     camera = cameraObject->AddComponent<engine::Camera>();
-    follow = cameraObject->AddComponent<presentation::CameraFollow>();
+    follow = cameraObject->AddComponent<runner::CameraFollow>();
     follow->target = runnerObject;
   }
 
@@ -146,7 +139,7 @@ struct RunnerScene {
   flow::GameManager* gm = nullptr;
   slicing::MouseSlice* slicer = nullptr;
   presentation::AudioManager* audio = nullptr;
-  flow::LevelSetter* levelSetter = nullptr;
+  play::LevelSetter* levelSetter = nullptr;
   building::BuildManager* builder = nullptr;
   engine::GameObject* pole = nullptr;
   engine::GameObject* pieces = nullptr;
@@ -154,7 +147,7 @@ struct RunnerScene {
   engine::GameObject* runnerObject = nullptr;
   runner::CharacterLogic* runner = nullptr;
   engine::Camera* camera = nullptr;
-  presentation::CameraFollow* follow = nullptr;
+  runner::CameraFollow* follow = nullptr;
 };
 
 }  // namespace runnertest

@@ -17,46 +17,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/obj_shapes.h"
+#include "tests/support/program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
+using ToolRun = testsupport::ProgramRun;
 
 class SlicingSliceTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("slicerun-slice-test-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string Write(const std::string& name, const std::string& text) const {
-    std::ofstream(Path(name), std::ios::binary) << text;
-    return Path(name);
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
+  std::string Write(const std::string& name, const std::string& text) const { return scratch_.Write(name, text); }
+  static std::string Read(const std::string& path) { return testsupport::ReadFile(path); }
   // `shellPrefix` runs before the tool in the same shell (a file size limit, say).
   ToolRun Slice(const std::string& args, const std::string& shellPrefix = "") const {
-    const std::string out = Path("stdout.txt"), err = Path("stderr.txt");
-    const std::string command =
-        shellPrefix + std::string("'") + SLICERUN_SLICE_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    const int raw = std::system(command.c_str());
-    ToolRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = Read(out);
-    run.err = Read(err);
-    return run;
+    return testsupport::RunProgram(SLICERUN_SLICE_BINARY, args, shellPrefix, Path("output"));
   }
   // Refused: exit 2, nothing on standard output, exactly one line on standard error.
   void ExpectRefused(const std::string& file, const std::string& mentions) const {
@@ -68,7 +45,7 @@ class SlicingSliceTool : public ::testing::Test {
     EXPECT_NE(run.err.find(mentions), std::string::npos) << run.err;
   }
 
-  fs::path dir_;
+  testsupport::ScratchFolder scratch_{"slicerun-slice-test"};
 };
 
 const char* kCubeObj =
@@ -260,24 +237,7 @@ TEST_F(SlicingSliceTool, RefusesDamagedFiles) {
   ExpectRefused(gltf("lines.gltf", lines), "is not a triangle list");
 }
 
-// A closed cylinder of radius 1 from y = -1 to 1 whose caps are single faces of `corners` corners.
-std::string CylinderWithPolygonCaps(int corners) {
-  std::string text;
-  for (int ring = 0; ring < 2; ++ring)
-    for (int k = 0; k < corners; ++k) {
-      const double angle = 2.0 * M_PI * k / corners;
-      text += "v " + std::to_string(std::cos(angle)) + (ring == 0 ? " -1 " : " 1 ") + std::to_string(std::sin(angle)) + "\n";
-    }
-  for (int k = 0; k < corners; ++k) {
-    const int a = k + 1, b = (k + 1) % corners + 1;
-    text += "f " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(b + corners) + " " +
-            std::to_string(a + corners) + "\n";
-  }
-  std::string bottom = "f", top = "f";
-  for (int k = corners; k >= 1; --k) bottom.append(1, ' ').append(std::to_string(k));
-  for (int k = 1; k <= corners; ++k) top.append(1, ' ').append(std::to_string(k + corners));
-  return text + bottom + "\n" + top + "\n";
-}
+using testsupport::CylinderWithPolygonCaps;
 
 TEST_F(SlicingSliceTool, CapsOfManyCornersKeepTheirAreaInBothHalves) {
   auto halfAreas = [&](int corners) {

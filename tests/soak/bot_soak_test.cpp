@@ -23,7 +23,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/scene/scene_manager.h"
 #include "flow/game_manager.h"
-#include "game/game_options.h"
+#include "options/game_options.h"
 #include "game/game_types.h"
 
 namespace {
@@ -105,11 +105,11 @@ TEST(BotSoak, AThousandLevelsLeaveObjectsBodiesAndMemoryFlat) {
   game::RegisterGameTypes(registry);
   const fs::path folder = fs::temp_directory_path() / ("slicerun-soak-" + std::to_string(::getpid()));
   fs::remove_all(folder);
-  const game::ProgramOptions program = game::ParseProgramCommandLine(
+  const options::ProgramOptions program = options::ParseProgramCommandLine(
       {"--headless", "--autoplay", "--levels", std::to_string(kLevels), "--seed", "1", "--data-dir", (folder / "data").string(),
        "--content-dir", SLICERUN_CONTENT, "--report", (folder / "report.jsonl").string()});
   engine::Application::CheckOptions(program.engine);
-  game::ScopedGameOptions options(program.game);
+  options::ScopedGameOptions options(program.game);
 
   std::vector<Figures> figures;
   int exitCode = -1;

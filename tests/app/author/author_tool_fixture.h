@@ -4,69 +4,31 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/program_run.h"
 
 namespace authortest {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
+using ToolRun = testsupport::ProgramRun;
 
 class ToolFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("slicerun-author-test-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string Write(const std::string& name, const std::string& text) const {
-    std::ofstream(Path(name), std::ios::binary) << text;
-    return Path(name);
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  // `environment` ("NAME=value ...") is set for the tool's run only.
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
+  std::string Write(const std::string& name, const std::string& text) const { return scratch_.Write(name, text); }
+  static std::string Read(const std::string& path) { return testsupport::ReadFile(path); }
+  // `environment` ("NAME=value ...") is set for the tool's run only. What it prints is kept
+  // beside the folder, so Files() lists only what the tool wrote.
   ToolRun Author(const std::string& args, const std::string& environment = "") const {
-    const std::string out = (dir_.parent_path() / (dir_.filename().string() + ".out")).string();
-    const std::string err = (dir_.parent_path() / (dir_.filename().string() + ".err")).string();
-    const std::string command =
-        environment + " '" + std::string(SLICERUN_AUTHOR_BINARY) + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    const int raw = std::system(command.c_str());
-    ToolRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = Read(out);
-    run.err = Read(err);
-    fs::remove(out);
-    fs::remove(err);
-    return run;
+    return testsupport::RunProgram(SLICERUN_AUTHOR_BINARY, args, environment, scratch_.dir().string());
   }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Files() const { return scratch_.Files(); }
 
-  fs::path dir_;
+  testsupport::ScratchFolder scratch_{"slicerun-author-test"};
 };
 
 }  // namespace authortest

@@ -15,23 +15,18 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/prefab_library.h"
-#include "flow/level_setter.h"
-#include "game/game_types.h"
+#include "play/level_setter.h"
 #include "mesh_checks.h"
+#include "tests/support/game_world.h"
 
 namespace {
 
 class FigureContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool registered = [] {
-      engine::RegisterEngineTypes(engine::TypeRegistry::Global());
-      game::RegisterGameTypes(engine::TypeRegistry::Global());
-      return true;
-    }();
-    (void)registered;
+    testsupport::RegisterAllTypes();
     engine::GameObject* setterTemplate = world.GetSystem<engine::PrefabLibrary>().Load("prefabs/level_setter.json");
-    auto* setter = setterTemplate->GetComponent<flow::LevelSetter>();
+    auto* setter = setterTemplate->GetComponent<play::LevelSetter>();
     ASSERT_NE(setter, nullptr);
     for (const engine::ObjectRef& entry : setter->characterList) {
       ASSERT_TRUE(entry) << "an empty entry in characterList";

@@ -1,0 +1,3 @@
+#pragma once
+#include "presentation/sound.h"
+#include "engine/core/world.h"

@@ -1,0 +1,3 @@
+#include "presentation/camera.h"
+
+#include "flow/controller.h"

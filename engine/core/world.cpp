@@ -285,6 +285,11 @@ void World::SetSimulationStep(std::optional<float> seconds) {
 }
 
 void World::Frame(float unscaledDeltaSeconds) {
+  Simulate(unscaledDeltaSeconds);
+  Render();
+}
+
+void World::Simulate(float unscaledDeltaSeconds) {
   float delta = fixedFrameTime_ ? *fixedFrameTime_ : unscaledDeltaSeconds;
   delta = std::clamp(delta, 0.0f, time_.maximumDeltaTime);
   ++time_.displayedFrameCount;
@@ -315,6 +320,9 @@ void World::Frame(float unscaledDeltaSeconds) {
     time_.interpolation = static_cast<float>(std::clamp(stepAccumulator_ / step, 0.0, 1.0));
   }
   stepsInLastFrame_ = steps;
+}
+
+void World::Render() {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
 }
 

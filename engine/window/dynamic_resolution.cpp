@@ -46,6 +46,7 @@ void DynamicResolution::SetLimits(double lowest, double highest) {
   retryWait_ = settings_.raiseAfterWindows;
   windowsSinceRaise_ = -1;
   lastLowerFrom_ = lastLowerMedian_ = 0.0;
+  undoneTo_ = undoneMedian_ = 0.0;
   floor_ = lowest;
   StartWindow();
 }
@@ -82,8 +83,28 @@ bool DynamicResolution::CloseWindow() {
     fastWindows_ = 0;
     const bool judged = lastLowerMedian_ > 0.0 && ratio_ == lastLowerTo_;
     const double shrink = judged ? lastLowerTo_ / lastLowerFrom_ : 1.0;
+    if (undoneTo_ > 0.0 && ratio_ == floor_) {
+      // The first slow window after an undo: when the finer picture costs a useful share more
+      // than the coarser one just did, the frames had grown slower for another reason (a heavier
+      // scene) while the lowering was judged, and the pixels did cost: lower again, freely.
+      const double undoneShrink = undoneTo_ / ratio_;
+      const bool pixelsCost =
+          1.0 - undoneMedian_ / median >= settings_.smallestUsefulSaving * (1.0 - undoneShrink * undoneShrink);
+      const double to = undoneTo_;
+      undoneTo_ = undoneMedian_ = 0.0;
+      if (pixelsCost) {
+        ratio_ = to;
+        floor_ = lowest_;
+        lastLowerFrom_ = lastLowerMedian_ = 0.0;
+        decidingMedian_ = median;
+        return ratio_ != before;
+      }
+    }
     if (judged && 1.0 - median / lastLowerMedian_ < settings_.smallestUsefulSaving * (1.0 - shrink * shrink)) {
-      // The last lowering made frames no faster: draw finely again, and no coarser from now on.
+      // The last lowering made frames no faster: draw finely again, and no coarser from now on
+      // (unless the next window shows the finer picture costs more after all, above).
+      undoneTo_ = lastLowerTo_;
+      undoneMedian_ = median;
       ratio_ = floor_ = lastLowerFrom_;
       lastLowerFrom_ = lastLowerMedian_ = 0.0;
       windowsSinceRaise_ = -1;
@@ -108,6 +129,7 @@ bool DynamicResolution::CloseWindow() {
     // Fast again: whatever made frames slow has changed, so lowering may help another time.
     floor_ = lowest_;
     lastLowerFrom_ = lastLowerMedian_ = 0.0;
+    undoneTo_ = undoneMedian_ = 0.0;
     const double raised = std::min(highest_, ratio_ * settings_.raiseFactor);
     // Within a step of a failed ratio counts as a retry of it (ratios rarely repeat exactly).
     const bool retry = raised * settings_.raiseFactor > failedRatio_;

@@ -592,13 +592,14 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
     (crossings_[i].lonePositive ? negNew : posNew) += 3;
   }
   const std::size_t posBase = pos.vertices.size(), negBase = neg.vertices.size();
-  WriterFor(pos, posNew);
-  WriterFor(neg, negNew);
+  // One spare slot each for the 16-byte stores of three-float values.
+  WriterFor(pos, posNew + 1);
+  WriterFor(neg, negNew + 1);
   glm::vec3* const vOut[2] = {neg.vertices.data(), pos.vertices.data()};
   glm::vec3* const nOut[2] = {neg.normals.data(), pos.normals.data()};
   glm::vec2* const uOut[2] = {neg.uvs.data(), pos.uvs.data()};
   float* const areaOut[2] = {negAreas_.data(), posAreas_.data()};
-  glm::vec3* const pairs = Room(addedPairs_, addedPairs_.size(), 2 * count) + addedPairs_.size();
+  glm::vec3* const pairs = Room(addedPairs_, addedPairs_.size(), 2 * count + 1) + addedPairs_.size();
   const glm::vec3* const P = ogVertices_.data();
   const glm::vec2* const U = ogUvs_.data();
   const int* const tris = ogTriangles_.data();
@@ -691,32 +692,70 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
     const V4 n2 = FlatNormalV(N, xp.point, xn.point, unusable);
     int tiny = 0;
     // Everything lane by lane: rows of (x, y, z) per value, then the texture coordinates and areas.
-    alignas(16) float out[5][3][4];
+    // Each value as rows (x, y, z, 0), one per lane, stored 16 bytes at a time: the fourth float
+    // lands in the next slot, which a later crossing (they are numbered in order) or the cap
+    // writes, or in the spare slot at the end.
+    __m128 rows[5][4];
     const V4* values[5] = {&xp.point, &xn.point, &n0, &n1, &n2};
     for (int v = 0; v < 5; ++v) {
-      _mm_store_ps(out[v][0], values[v]->x);
-      _mm_store_ps(out[v][1], values[v]->y);
-      _mm_store_ps(out[v][2], values[v]->z);
+      __m128 x = values[v]->x, y = values[v]->y, z = values[v]->z, w = _mm_setzero_ps();
+      _MM_TRANSPOSE4_PS(x, y, z, w);
+      rows[v][0] = x, rows[v][1] = y, rows[v][2] = z, rows[v][3] = w;
     }
-    alignas(16) float a0[4], a1[4], a2[4], pu[4], pv[4], nu[4], nv[4];
+    alignas(16) float a0[4], a1[4], a2[4];
     _mm_store_ps(a0, AreaV(L, xn.point, xp.point, tiny));
     _mm_store_ps(a1, AreaV(Pv, xp.point, N, tiny));
     _mm_store_ps(a2, AreaV(N, xp.point, xn.point, tiny));
-    _mm_store_ps(pu, xp.u);
-    _mm_store_ps(pv, xp.v);
-    _mm_store_ps(nu, xn.u);
-    _mm_store_ps(nv, xn.v);
+    // Texture coordinates as (u, v) pairs: lanes 0 and 1 in the low register, 2 and 3 in the high.
+    const __m128 uvpPairs[2] = {_mm_unpacklo_ps(xp.u, xp.v), _mm_unpackhi_ps(xp.u, xp.v)};
+    const __m128 uvnPairs[2] = {_mm_unpacklo_ps(xn.u, xn.v), _mm_unpackhi_ps(xn.u, xn.v)};
+    auto storeUv = [](glm::vec2* to, const __m128 (&pairs)[2], int q) {
+      if (q & 1)
+        _mm_storeh_pi(reinterpret_cast<__m64*>(to), pairs[q >> 1]);
+      else
+        _mm_storel_pi(reinterpret_cast<__m64*>(to), pairs[q >> 1]);
+    };
     for (int q = 0; q < 4; ++q) {
-      const glm::vec3 Xp(out[0][0][q], out[0][1][q], out[0][2][q]), Xn(out[1][0][q], out[1][1][q], out[1][2][q]);
+      const Crossing& c = crossings_[i + q];
+      const __m128 Xp = rows[0][q], Xn = rows[1][q];
       if (tiny & (1 << q)) [[unlikely]] {
-        const glm::vec3 l = P[iL[q]], p = P[iP[q]], n = P[iN[q]];
-        a0[q] = TriangleArea(l, Xn, Xp);
-        a1[q] = TriangleArea(p, Xp, n);
-        a2[q] = TriangleArea(n, Xp, Xn);
+        alignas(16) float p[4], n[4];
+        _mm_store_ps(p, Xp);
+        _mm_store_ps(n, Xn);
+        const glm::vec3 xpq(p[0], p[1], p[2]), xnq(n[0], n[1], n[2]);
+        const glm::vec3 l = P[iL[q]], pv = P[iP[q]], nv = P[iN[q]];
+        a0[q] = TriangleArea(l, xnq, xpq);
+        a1[q] = TriangleArea(pv, xpq, nv);
+        a2[q] = TriangleArea(nv, xpq, xnq);
       }
-      write(crossings_[i + q], i + q, Xp, Xn, glm::vec2(pu[q], pv[q]), glm::vec2(nu[q], nv[q]),
-            glm::vec3(out[2][0][q], out[2][1][q], out[2][2][q]), glm::vec3(out[3][0][q], out[3][1][q], out[3][2][q]),
-            glm::vec3(out[4][0][q], out[4][1][q], out[4][2][q]), a0[q], a1[q], a2[q]);
+      const int lone = c.lonePositive, other = !c.lonePositive;
+      float* const lv = &vOut[lone][c.loneVertex].x;  // (L, Xn, Xp)
+      _mm_storeu_ps(lv, Xn);
+      _mm_storeu_ps(lv + 3, Xp);
+      float* const ln = &nOut[lone][c.loneVertex].x;
+      _mm_storeu_ps(ln, rows[2][q]);
+      _mm_storeu_ps(ln + 3, rows[2][q]);
+      glm::vec2* const lu = uOut[lone] + c.loneVertex;
+      storeUv(lu, uvnPairs, q);
+      storeUv(lu + 1, uvpPairs, q);
+      areaOut[lone][c.loneArea] = a0[q];
+      float* const ov = &vOut[other][c.otherVertex].x;  // (P, Xp, N), (N, Xp, Xn)
+      _mm_storeu_ps(ov, Xp);
+      _mm_storeu_ps(ov + 3, Xp);
+      _mm_storeu_ps(ov + 6, Xn);
+      float* const on = &nOut[other][c.otherVertex].x;
+      _mm_storeu_ps(on, rows[3][q]);
+      _mm_storeu_ps(on + 3, rows[4][q]);
+      _mm_storeu_ps(on + 6, rows[4][q]);
+      glm::vec2* const ou = uOut[other] + c.otherVertex;
+      storeUv(ou, uvpPairs, q);
+      storeUv(ou + 1, uvpPairs, q);
+      storeUv(ou + 2, uvnPairs, q);
+      areaOut[other][c.otherArea] = a1[q];
+      areaOut[other][c.otherArea + 1] = a2[q];
+      float* const pair = &pairs[2 * (i + q)].x;
+      _mm_storeu_ps(pair, c.lonePositive ? Xp : Xn);
+      _mm_storeu_ps(pair + 3, c.lonePositive ? Xn : Xp);
       if ((unusable >> q) & 1) [[unlikely]] fixNormals(crossings_[i + q]);
     }
   }

@@ -807,32 +807,76 @@ glm::vec3 MeshCutter::GetFirstVertex() const {
   return firstVertex_;
 }
 
-void MeshCutter::FindCorners(std::span<const glm::vec3> pairs, PodList<glm::vec3>& corners) const {
+void MeshCutter::FindCorners(std::span<const glm::vec3> pairs, PodList<glm::vec3>& corners,
+                             MeshUtils::Scratch& scratch) const {
   corners.clear();
   const std::size_t count = pairs.size();
   if (count % 2 != 0)
     throw std::out_of_range("Index was outside the bounds of the array: a segment list of " + std::to_string(count) +
                             " points");
   if (count == 0) return;
-  auto direction = [&](std::size_t i) {
-    const glm::vec3& a = pairs[i];
-    const glm::vec3& b = pairs[i + 1];
-    return Normalize(glm::vec3(b.x - a.x, b.y - a.y, b.z - a.z));
-  };
   corners.reserve(count / 2);
-  const glm::vec3 first = direction(0);
-  glm::vec3 e1 = first;
-  for (std::size_t i = 0; i < count; i += 2) {
-    // The segment after the last one is the first: the outline wraps around.
-    const glm::vec3 e2 = i + 2 >= count ? first : direction(i + 2);
-    if (AngleGreaterThan(e1, e2, threshold_)) corners.push_back(pairs[i + 1]);
-    e1 = e2;
+  const std::size_t segments = count / 2;
+  // The directions, coordinate by coordinate, with the first repeated after the last (the outline
+  // wraps around) and room for four-wide reads past it.
+  for (PodList<float>* list : {&scratch.x, &scratch.y, &scratch.z}) list->ResizeUninitialized(segments + 4);
+  float* const x = scratch.x.data();
+  float* const y = scratch.y.data();
+  float* const z = scratch.z.data();
+  for (std::size_t k = 0; k < segments; ++k) {
+    const glm::vec3& a = pairs[2 * k];
+    const glm::vec3& b = pairs[2 * k + 1];
+    x[k] = b.x - a.x, y[k] = b.y - a.y, z[k] = b.z - a.z;
+  }
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  // Normalize four at a time (the same operations per lane).
+  for (; k + 4 <= segments; k += 4) {
+    int unused = 0;
+    const V4 d = NormalizeV({_mm_loadu_ps(x + k), _mm_loadu_ps(y + k), _mm_loadu_ps(z + k)}, unused);
+    _mm_storeu_ps(x + k, d.x);
+    _mm_storeu_ps(y + k, d.y);
+    _mm_storeu_ps(z + k, d.z);
+  }
+#endif
+  for (; k < segments; ++k) {
+    const glm::vec3 d = Normalize(glm::vec3(x[k], y[k], z[k]));
+    x[k] = d.x, y[k] = d.y, z[k] = d.z;
+  }
+  for (std::size_t pad = 0; pad < 4; ++pad) {
+    x[segments + pad] = x[0];
+    y[segments + pad] = y[0];
+    z[segments + pad] = z[0];
+  }
+  // A corner ends segment k where the direction turns by more than the threshold to segment k + 1.
+  k = 0;
+#if defined(__SSE2__)
+  // For thresholds below the arccosine's first step (see AngleGreaterThan) the angle exceeds the
+  // threshold exactly when sqrt(|a|²·|b|²) is not below 1e-15 and a·b over it is not 1 or more
+  // (clamped to 1, or not a number).
+  if (threshold_ >= 0.0f && threshold_ < 0.0197f) {
+    const __m128 smallest = _mm_set1_ps(1e-15f), one = _mm_set1_ps(1.0f);
+    for (; k + 4 <= segments; k += 4) {
+      const V4 a = {_mm_loadu_ps(x + k), _mm_loadu_ps(y + k), _mm_loadu_ps(z + k)};
+      const V4 b = {_mm_loadu_ps(x + k + 1), _mm_loadu_ps(y + k + 1), _mm_loadu_ps(z + k + 1)};
+      const __m128 r = _mm_sqrt_ps(_mm_mul_ps(SqrMag(a), SqrMag(b)));
+      const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, b.x), _mm_mul_ps(a.y, b.y)), _mm_mul_ps(a.z, b.z));
+      const __m128 turns = _mm_and_ps(_mm_cmpnlt_ps(r, smallest), _mm_cmpnge_ps(_mm_div_ps(dot, r), one));
+      for (int mask = _mm_movemask_ps(turns); mask != 0; mask &= mask - 1)
+        corners.push_back(pairs[2 * (k + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)))) + 1]);
+    }
+  }
+#endif
+  for (; k < segments; ++k) {
+    if (AngleGreaterThan(glm::vec3(x[k], y[k], z[k]), glm::vec3(x[k + 1], y[k + 1], z[k + 1]), threshold_))
+      corners.push_back(pairs[2 * k + 1]);
   }
 }
 
 std::vector<glm::vec3> MeshCutter::FindRealPolygon(std::span<const glm::vec3> pairs) const {
   PodList<glm::vec3> corners;
-  FindCorners(pairs, corners);
+  MeshUtils::Scratch scratch;
+  FindCorners(pairs, corners, scratch);
   return std::vector<glm::vec3>(corners.begin(), corners.end());
 }
 
@@ -853,7 +897,7 @@ void MeshCutter::AddTriangle(std::span<const glm::vec3> face, int t1, int t2, in
 
 void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
   MeshUtils::ReorderList(std::span<glm::vec3>(added.data(), added.size()), reorderScratch_);
-  FindCorners(added, corners_);
+  FindCorners(added, corners_, reorderScratch_);
   const int count = static_cast<int>(corners_.size());
   if (count < 2) throw SliceError(kErrTooFewCorners);
   // Zig-zag strip walking in from both ends: AddTriangle(face, bwd, fwd, new), written out so that

@@ -903,10 +903,12 @@ void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
   // Zig-zag strip walking in from both ends: AddTriangle(face, bwd, fwd, new), written out so that
   // the room for all k - 2 triangles is made once. The negative cap is the same triangle wound the
   // other way; its area is the same float (its cross product is the exact negation).
+  corners_.reserve(corners_.size() + 1);  // a 16-byte read of the last corner stays in the list's room
   const glm::vec3* const face = corners_.data();
   const std::size_t capTriangles = count > 2 ? static_cast<std::size_t>(count - 2) : 0;
-  VertexWriter pw = WriterFor(positiveMesh_, 3 * capTriangles);
-  VertexWriter nw = WriterFor(negativeMesh_, 3 * capTriangles);
+  // One spare slot each for 16-byte stores of three-float values.
+  VertexWriter pw = WriterFor(positiveMesh_, 3 * capTriangles + 1);
+  VertexWriter nw = WriterFor(negativeMesh_, 3 * capTriangles + 1);
   positiveMesh_.triangles.reserve(positiveMesh_.triangles.size() + 3 * capTriangles);
   negativeMesh_.triangles.reserve(negativeMesh_.triangles.size() + 3 * capTriangles);
   std::int32_t* ptri = positiveMesh_.triangles.data() + positiveMesh_.triangles.size();
@@ -915,7 +917,83 @@ void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
   const glm::vec2 zero(0.0f);
   int fwd = 0, bwd = count - 1, next = 1;
   bool advanceFront = true;
-  while (next != fwd && next != bwd) {
+  auto advance = [&] {
+    if (advanceFront) {
+      fwd = next;
+    } else {
+      bwd = next;
+    }
+    advanceFront = !advanceFront;
+    next = advanceFront ? fwd + 1 : bwd - 1;
+  };
+  std::size_t done = 0;
+#if defined(__SSE2__)
+  // Four cap triangles at a time (the same operations per lane as below), written as 16-byte rows.
+  for (; done + 4 <= capTriangles; done += 4) {
+    int ia[4], ib[4], ic[4];
+    for (int q = 0; q < 4; ++q) {
+      ia[q] = bwd, ib[q] = fwd, ic[q] = next;
+      advance();
+    }
+    auto gather = [&](const int (&at)[4]) {
+      __m128 r0 = _mm_loadu_ps(&face[at[0]].x), r1 = _mm_loadu_ps(&face[at[1]].x), r2 = _mm_loadu_ps(&face[at[2]].x),
+             r3 = _mm_loadu_ps(&face[at[3]].x);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      return V4{r0, r1, r2};
+    };
+    const V4 A = gather(ia), B = gather(ib), C = gather(ic);
+    int unusable = 0, tiny = 0;
+    const V4 pn = FlatNormalV(A, B, C, unusable);
+    const V4 nn = FlatNormalV(A, C, B, unusable);
+    alignas(16) float area[4];
+    _mm_store_ps(area, AreaV(A, B, C, tiny));
+    __m128 pRows[4], nRows[4];
+    {
+      __m128 x = pn.x, y = pn.y, z = pn.z, w = _mm_setzero_ps();
+      _MM_TRANSPOSE4_PS(x, y, z, w);
+      pRows[0] = x, pRows[1] = y, pRows[2] = z, pRows[3] = w;
+      x = nn.x, y = nn.y, z = nn.z, w = _mm_setzero_ps();
+      _MM_TRANSPOSE4_PS(x, y, z, w);
+      nRows[0] = x, nRows[1] = y, nRows[2] = z, nRows[3] = w;
+    }
+    for (int q = 0; q < 4; ++q) {
+      const __m128 a = _mm_loadu_ps(&face[ia[q]].x), b = _mm_loadu_ps(&face[ib[q]].x), c = _mm_loadu_ps(&face[ic[q]].x);
+      float* v = &pw.v[pw.count].x;
+      _mm_storeu_ps(v, a);
+      _mm_storeu_ps(v + 3, b);
+      _mm_storeu_ps(v + 6, c);
+      float* n = &pw.n[pw.count].x;
+      _mm_storeu_ps(n, pRows[q]);
+      _mm_storeu_ps(n + 3, pRows[q]);
+      _mm_storeu_ps(n + 6, pRows[q]);
+      if ((unusable >> q) & 1) [[unlikely]] {
+        // too small for a flat normal: the cap's facing
+        if (!IsUnitNormal(pw.n[pw.count])) pw.n[pw.count] = pw.n[pw.count + 1] = pw.n[pw.count + 2] = -planeNormal_;
+      }
+      pw.uv[pw.count] = pw.uv[pw.count + 1] = pw.uv[pw.count + 2] = zero;
+      *ptri++ = pw.count, *ptri++ = pw.count + 1, *ptri++ = pw.count + 2;
+      pw.count += 3;
+      v = &nw.v[nw.count].x;
+      _mm_storeu_ps(v, a);
+      _mm_storeu_ps(v + 3, c);
+      _mm_storeu_ps(v + 6, b);
+      n = &nw.n[nw.count].x;
+      _mm_storeu_ps(n, nRows[q]);
+      _mm_storeu_ps(n + 3, nRows[q]);
+      _mm_storeu_ps(n + 6, nRows[q]);
+      if ((unusable >> q) & 1) [[unlikely]] {
+        if (!IsUnitNormal(nw.n[nw.count])) nw.n[nw.count] = nw.n[nw.count + 1] = nw.n[nw.count + 2] = planeNormal_;
+      }
+      nw.uv[nw.count] = nw.uv[nw.count + 1] = nw.uv[nw.count + 2] = zero;
+      *ntri++ = nw.count, *ntri++ = nw.count + 1, *ntri++ = nw.count + 2;
+      nw.count += 3;
+      if ((tiny >> q) & 1) [[unlikely]] area[q] = TriangleArea(face[ia[q]], face[ib[q]], face[ic[q]]);
+      posArea += area[q];
+      negArea += area[q];
+    }
+  }
+#endif
+  for (; done < capTriangles; ++done) {
     const glm::vec3 a = face[bwd], b = face[fwd], c = face[next];
     glm::vec3 pn = FlatNormal(a, b, c);
     if (!IsUnitNormal(pn)) [[unlikely]] pn = -planeNormal_;  // too small for a flat normal: the cap's facing
@@ -930,13 +1008,7 @@ void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
     const float area = TriangleArea(a, b, c);
     posArea += area;
     negArea += area;
-    if (advanceFront) {
-      fwd = next;
-    } else {
-      bwd = next;
-    }
-    advanceFront = !advanceFront;
-    next = advanceFront ? fwd + 1 : bwd - 1;
+    advance();
   }
   positiveMesh_.triangles.CommitSize(static_cast<std::size_t>(ptri - positiveMesh_.triangles.data()));
   negativeMesh_.triangles.CommitSize(static_cast<std::size_t>(ntri - negativeMesh_.triangles.data()));

@@ -6,6 +6,7 @@
 #include "ballsort/explosion_script.h"
 #include "ballsort/level_data.h"
 #include "ballsort/level_table.h"
+#include "ballsort/win_moment.h"
 #include "flow/game_manager.h"
 
 namespace ballsort {
@@ -41,6 +42,11 @@ void RegisterBallSortTypes(engine::TypeRegistry& registry) {
       .Method("Explosion", &ExplosionScript::Explosion)
       .Method("EnableCollision", &ExplosionScript::EnableCollision);
   registry.Register<BottomTrigger>("BottomTrigger").Field("gameManager", &BottomTrigger::gameManager);
+  registry.Register<WinMoment>("WinMoment")
+      .Field("completeText", &WinMoment::completeText)
+      .Field("sortedText", &WinMoment::sortedText)
+      .Field("popSeconds", &WinMoment::popSeconds)
+      .Method("OnLevelStarted", &WinMoment::OnLevelStarted);
   registry.Register<BallSortAutoPlayer>("BallSortAutoPlayer")
       .Field("gameManager", &BallSortAutoPlayer::gameManager)
       .Field("ballSpawner", &BallSortAutoPlayer::ballSpawner)

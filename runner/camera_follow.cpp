@@ -7,6 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/camera_framing.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/tween/tween.h"
 #include "flow/game_manager.h"
@@ -53,7 +54,16 @@ void CameraFollow::LateUpdate() {
   targetPos = target->transform().position() - offset;
   if (freezeX) targetPos.x = initialX;
   if (freezeY) targetPos.y = initialY;
+  targetPos += FramingShift(targetPos);
   transform().SetPosition(presentation::SmoothDamp(transform().position(), targetPos, speed, kSmoothTime, world().time().deltaTime));
+}
+
+glm::vec3 CameraFollow::FramingShift(const glm::vec3& position) const {
+  const engine::GameObject* model = buildManager ? buildManager->target.get() : nullptr;
+  const auto* renderer = model ? model->GetComponentInChildren<engine::MeshRenderer>() : nullptr;
+  if (!renderer || !cam) return glm::vec3(0.0f);
+  const engine::CameraPose pose{position, transform().rotation(), cam->fieldOfView, cam->aspect()};
+  return transform().rotation() * glm::vec3(engine::SidewaysShiftToFrame(pose, renderer->bounds(), framingMargin), 0.0f, 0.0f);
 }
 
 void CameraFollow::OnLevelLoaded() {

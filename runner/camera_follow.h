@@ -5,7 +5,10 @@
 //
 // Following runs in LateUpdate, after the runner has moved: the camera heads for the runner's
 // position minus `offset` (world units) through critically damped smoothing of 0.1 s, with x and/or
-// y held at their start values under `freezeX` / `freezeY`; its rotation is left alone. The end
+// y held at their start values under `freezeX` / `freezeY`; its rotation is left alone. Wherever
+// the runner goes, the camera then slides sideways as little as it must to keep the model's
+// render box within `framingMargin` (a fraction of the view's width) of the view's sides, so the
+// figure on its pole beside the runner stays in view on narrow screens too. The end
 // of a level turns the camera to the centre of the model's render box (`buildManager->target`)
 // and widens the field of view (degrees) to `zoomOutFov`, both over `camTransitTime` seconds with
 // an ease-out cubic; after a win the game controller's "PlayConfetti" routine starts when the
@@ -47,6 +50,7 @@ class CameraFollow : public engine::Component {
   float initilFov = 60.0f;
   float zoomOutFov = 70.0f;
   float camTransitTime = 1.5f;
+  float framingMargin = 0.04f;  // fraction of the view's width kept free beside the model
   bool followTarget = false;
   engine::ObjectRef lookAtRef;
   glm::vec3 speed{0.0f};      // smoothing velocity state
@@ -63,6 +67,11 @@ class CameraFollow : public engine::Component {
   void OnLevelLoaded();
   void OnLevelOver(bool won);
   void StopFollow();
+
+ private:
+  // The sideways slide (world units, along the camera's right axis) that keeps the model in view
+  // from a camera at `position`; 0 without a model or a camera.
+  glm::vec3 FramingShift(const glm::vec3& position) const;
 };
 
 }  // namespace runner

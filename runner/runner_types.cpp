@@ -10,6 +10,7 @@
 #include "runner/new_behaviour_script.h"
 #include "runner/rollable_generator.h"
 #include "runner/rollable_objects.h"
+#include "runner/roller_hud.h"
 #include "runner/roller_auto_player.h"
 #include "runner/roller_report.h"
 
@@ -38,6 +39,7 @@ void RegisterRunnerTypes(engine::TypeRegistry& registry) {
       .Field("freezeY", &CameraFollow::freezeY)
       .Field("zoomOutFov", &CameraFollow::zoomOutFov)
       .Field("camTransitTime", &CameraFollow::camTransitTime)
+      .Field("framingMargin", &CameraFollow::framingMargin)
       .Field("followTarget", &CameraFollow::followTarget)
       .Method("OnLevelLoaded", &CameraFollow::OnLevelLoaded)
       .Method("StopFollow", &CameraFollow::StopFollow);
@@ -61,6 +63,11 @@ void RegisterRunnerTypes(engine::TypeRegistry& registry) {
       .Field("rollableTemplate", &RollableGenerator::rollableTemplate)
       .Field("gap", &RollableGenerator::gap)
       .Field("count", &RollableGenerator::count);
+  registry.Register<RollerHud>("RollerHud")
+      .Field("runner", &RollerHud::runner)
+      .Field("cutsText", &RollerHud::cutsText)
+      .Field("distanceText", &RollerHud::distanceText)
+      .Field("hint", &RollerHud::hint);
   registry.Register<RollableObjects>("RollableObjects")
       .Field("push", &RollableObjects::push)
       .Field("force", &RollableObjects::force);

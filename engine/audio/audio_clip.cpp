@@ -1,20 +1,22 @@
 #include "engine/audio/audio_clip.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include <SDL.h>
 
 #include "engine/core/asset_ref.h"
+#include "engine/core/file_read.h"
 
 namespace engine {
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   const std::string resolved = Assets::ResolvePath(path);
-  std::ifstream file(resolved, std::ios::binary);
-  if (!file) throw std::runtime_error("Sound file '" + path + "' cannot be read (looked for " + resolved + ")");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = ReadWholeFileBytes(resolved, FileKind::kSound);
+  } catch (const FileReadError& error) {
+    throw std::runtime_error("Sound file '" + path + "' cannot be read: " + error.problem() + " (looked for " + resolved + ")");
+  }
   return FromWavBytes(path, std::move(bytes));
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/core/content_location.h"
 
+#include <string_view>
+
 namespace engine {
 
 std::map<std::type_index, Assets::Loader>& Assets::Loaders() {
@@ -30,6 +32,25 @@ void Assets::SetContentDirectory(std::string directory) { ContentDirectoryStorag
 std::string Assets::ResolvePath(const std::string& path) {
   if (!path.empty() && path.front() == '/') return path;
   return ContentDirectory() + "/" + path;
+}
+
+std::string Assets::ReferenceProblem(const std::string& reference) {
+  if (!reference.empty() && reference.front() == '/')
+    return "'" + reference + "' is an absolute path: content files are named by their path inside the content folder";
+  int depth = 0;
+  std::size_t start = 0;
+  while (start <= reference.size()) {
+    std::size_t end = reference.find('/', start);
+    if (end == std::string::npos) end = reference.size();
+    const std::string_view part(reference.data() + start, end - start);
+    if (part == "..") {
+      if (--depth < 0) return "'" + reference + "' climbs out of the content folder: content files are named by their path inside it";
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return {};
 }
 
 std::shared_ptr<void> Assets::Load(std::type_index type, const std::string& typeName, const std::string& path) {

@@ -44,7 +44,13 @@ class Assets {
   // (see content_location.h) unless set (--content-dir, tests).
   static const std::string& ContentDirectory();
   static void SetContentDirectory(std::string directory);
+  // A path under the content folder; an absolute path is taken as it is (programs and tests
+  // that load a file they were given).
   static std::string ResolvePath(const std::string& path);
+  // Why `reference`, a path written in a content file (a prefab, mesh, sound, material, scene of
+  // the build list), does not name a file inside the content folder: it is absolute, or its ".."
+  // climb out. "" when it is a path inside. Only the text is looked at; nothing is opened.
+  static std::string ReferenceProblem(const std::string& reference);
 
  private:
   static std::map<std::type_index, Loader>& Loaders();

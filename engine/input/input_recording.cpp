@@ -1,12 +1,12 @@
 #include "engine/input/input_recording.h"
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/atomic_file.h"
+#include "engine/core/file_read.h"
+#include "engine/core/json_nesting.h"
 
 #ifndef SLICERUN_VERSION
 #define SLICERUN_VERSION "0.0.0"
@@ -17,8 +17,6 @@ namespace {
 
 constexpr const char* kFormat = "slicerun-replay";
 constexpr int kFormatVersion = 1;
-// A level's input is tens of kilobytes; far beyond this is no replay of ours.
-constexpr std::uintmax_t kLargestReplayBytes = 256u * 1024u * 1024u;
 
 const char* PhaseName(TouchPhase phase) {
   switch (phase) {
@@ -81,18 +79,15 @@ class Reader {
 };
 
 std::string ReadReplayText(const std::filesystem::path& file) {
-  std::error_code error;
-  const auto status = std::filesystem::status(file, error);
-  if (error || !std::filesystem::exists(status)) throw ReplayError("replay '" + file.string() + "': no such file");
-  if (!std::filesystem::is_regular_file(status)) throw ReplayError("replay '" + file.string() + "': not a regular file");
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error || size > kLargestReplayBytes) throw ReplayError("replay '" + file.string() + "': larger than any replay");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ReplayError("replay '" + file.string() + "': cannot be opened");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) throw ReplayError("replay '" + file.string() + "': cannot be read");
-  return text.str();
+  std::string text;
+  try {
+    text = ReadWholeFile(file.string(), FileKind::kReplay);
+  } catch (const FileReadError& error) {
+    throw ReplayError("replay '" + file.string() + "': " + error.problem());
+  }
+  if (const std::string problem = JsonNestingProblem(text); !problem.empty())
+    throw ReplayError("replay '" + file.string() + "': " + problem);
+  return text;
 }
 
 }  // namespace

@@ -10,23 +10,24 @@
 #include "engine/mesh/gltf.h"
 #include "engine/mesh/mesh_normals.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <limits>
 #include <map>
+#include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/atomic_file.h"
+#include "engine/core/file_read.h"
+#include "engine/core/json_nesting.h"
 
 namespace engine {
 namespace {
@@ -336,72 +337,141 @@ void AddTriangles(const AccessorReader& reader, const tinygltf::Primitive& primi
   out.subMeshes.push_back(std::move(triangles));
 }
 
-// tinygltf reads the main file and every side file through these callbacks: side files must be
-// regular files inside the main file's folder, and nothing may be a device or a folder (a link
-// to /dev/zero would never end; a folder reads as a huge allocation).
-class SideFileGuard {
+// tinygltf reads side files (buffers) only through these callbacks, never by itself: a side file
+// must lie inside the glTF file's folder (links followed) and be read as every file is
+// (engine/core/file_read.h), so a device, a pipe or a folder is refused without being opened.
+// tinygltf asks "does it exist?" before it reads, and also looks in the working folder: only
+// paths under the glTF file's folder are candidates, and those are looked at without opening.
+class SideFiles {
  public:
-  explicit SideFileGuard(const std::string& filePath) : mainFile_(filePath) {
+  explicit SideFiles(const std::string& filePath) {
     std::error_code error;
-    folder_ = std::filesystem::weakly_canonical(std::filesystem::absolute(filePath, error).parent_path(), error);
+    const std::filesystem::path base = std::filesystem::absolute(filePath, error).lexically_normal().parent_path();
+    baseDirectory_ = base.string();
+    folder_ = std::filesystem::weakly_canonical(base, error);
   }
 
-  tinygltf::FsCallbacks Callbacks() {
-    return {&tinygltf::FileExists, &tinygltf::ExpandFilePath, &SideFileGuard::Read, &tinygltf::WriteWholeFile, this};
-  }
+  tinygltf::FsCallbacks Callbacks() { return {&SideFiles::Exists, &SideFiles::Expand, &SideFiles::Read, &SideFiles::Write, this}; }
+  // The folder that tinygltf joins buffer URIs to.
+  const std::string& baseDirectory() const { return baseDirectory_; }
 
-  std::string refusal;  // why a read was refused: reported instead of tinygltf's wording
+  std::string refusal;  // why a side file was refused: reported instead of tinygltf's wording
 
  private:
+  static bool Exists(const std::string& path, void* user) {
+    auto* self = static_cast<SideFiles*>(user);
+    if (!path.starts_with(self->baseDirectory_ + "/")) return false;
+    return self->Refuse(self->Problem(path));
+  }
+  static std::string Expand(const std::string& path, void*) { return path; }
   static bool Read(std::vector<unsigned char>* out, std::string* error, const std::string& path, void* user) {
-    auto* self = static_cast<SideFileGuard*>(user);
-    const std::string why = self->Check(path);
-    if (!why.empty()) {
-      if (self->refusal.empty()) self->refusal = why;
-      if (error) *error += why;
+    auto* self = static_cast<SideFiles*>(user);
+    if (const std::string problem = self->Problem(path); !problem.empty()) {
+      self->Refuse(problem);
+      if (error) *error += problem;
       return false;
     }
-    return tinygltf::ReadWholeFile(out, error, path, nullptr);
+    try {
+      *out = ReadWholeFileBytes(path, FileKind::kMesh);
+    } catch (const FileReadError& failure) {
+      self->Refuse("the buffer file '" + path + "' " + failure.problem());
+      if (error) *error += failure.problem();
+      return false;
+    }
+    return true;
+  }
+  static bool Write(std::string* error, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (error) *error += "reading a glTF file writes nothing";
+    return false;
   }
 
-  std::string Check(const std::string& path) const {
-    const bool isMain = path == mainFile_;
-    const std::string name = isMain ? std::string("the file") : "the buffer file '" + path + "'";
-    if (!isMain) {
-      std::error_code error;
-      const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
-      const auto ends = std::mismatch(folder_.begin(), folder_.end(), resolved.begin(), resolved.end());
-      if (error || ends.first != folder_.end()) return "the buffer URI '" + path + "' points outside the glTF file's folder";
-    }
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return name + " cannot be read: " + std::strerror(errno);
-    if (S_ISDIR(status.st_mode)) return name + " is a folder, not a file";
-    if (!S_ISREG(status.st_mode)) return name + " is not a regular file (a device, a pipe or a socket)";
+  // Records the first refusal; true when there is none.
+  bool Refuse(const std::string& problem) {
+    if (!problem.empty() && refusal.empty()) refusal = problem;
+    return problem.empty();
+  }
+
+  std::string Problem(const std::string& path) const {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    const auto ends = std::mismatch(folder_.begin(), folder_.end(), resolved.begin(), resolved.end());
+    if (error || ends.first != folder_.end()) return "the buffer URI '" + path + "' points outside the glTF file's folder";
+    if (const std::string problem = RegularFileProblem(path, FileKind::kMesh); !problem.empty())
+      return "the buffer file '" + path + "' " + problem;
     return {};
   }
 
-  std::string mainFile_;
+  std::string baseDirectory_;
   std::filesystem::path folder_;
 };
+
+std::uint32_t ReadLittleEndian32(const std::vector<unsigned char>& bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+         static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// What is wrong with a GLB container's header and chunk lengths, or "". tinygltf trusts a BIN
+// chunk's length a chunk header too far (it reads 8 bytes past the end of a file whose BIN chunk is
+// shorter than its header says), so every length is checked here first, against the file's size.
+std::string GlbContainerProblem(const std::vector<unsigned char>& bytes, std::string_view& json) {
+  const std::size_t size = bytes.size();
+  if (size < 12) return "is " + std::to_string(size) + " bytes, too short for a GLB header (12 bytes)";
+  if (std::memcmp(bytes.data(), "glTF", 4) != 0) return "does not start as a GLB file does (\"glTF\")";
+  if (const std::uint32_t version = ReadLittleEndian32(bytes, 4); version != 2)
+    return "is GLB version " + std::to_string(version) + ", not 2";
+  if (const std::uint32_t length = ReadLittleEndian32(bytes, 8); length != size)
+    return "its GLB header says " + std::to_string(length) + " bytes, the file holds " + std::to_string(size);
+  if (size < 20) return "has no JSON chunk after its GLB header";
+  const std::size_t jsonLength = ReadLittleEndian32(bytes, 12);
+  if (ReadLittleEndian32(bytes, 16) != 0x4E4F534Au) return "its first chunk is not the JSON chunk";
+  if (jsonLength == 0) return "its JSON chunk is empty";
+  if (jsonLength > size - 20)
+    return "its JSON chunk says " + std::to_string(jsonLength) + " bytes, " + std::to_string(size - 20) + " follow its header";
+  json = std::string_view(reinterpret_cast<const char*>(bytes.data()) + 20, jsonLength);
+  const std::size_t binAt = 20 + jsonLength;
+  if (binAt == size) return {};
+  if (size - binAt < 8)
+    return "has " + std::to_string(size - binAt) + " bytes after its JSON chunk, too few for a chunk header (8 bytes)";
+  const std::size_t binLength = ReadLittleEndian32(bytes, binAt);
+  if (ReadLittleEndian32(bytes, binAt + 4) != 0x004E4942u) return "its second chunk is not the BIN chunk";
+  if (binLength > size - binAt - 8)
+    return "its BIN chunk says " + std::to_string(binLength) + " bytes, " + std::to_string(size - binAt - 8) +
+           " follow its header";
+  return {};
+}
 
 }  // namespace
 
 std::shared_ptr<Mesh> LoadGltfMesh(const std::string& filePath, const GltfLoadOptions& options) {
+  std::vector<unsigned char> bytes;
+  try {
+    bytes = ReadWholeFileBytes(filePath, FileKind::kMesh);
+  } catch (const FileReadError& error) {
+    Fail(filePath, "cannot be read: " + error.problem());
+  }
+  const bool binary = filePath.size() >= 4 && filePath.compare(filePath.size() - 4, 4, ".glb") == 0;
+  std::string_view json(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (binary)
+    if (const std::string problem = GlbContainerProblem(bytes, json); !problem.empty())
+      Fail(filePath, "cannot be read as glTF: " + problem);
+  // tinygltf's parse and its copy of "extras" recurse once per level.
+  if (const std::string problem = JsonNestingProblem(json); !problem.empty()) Fail(filePath, "cannot be read as glTF: " + problem);
+
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(&IgnoreImage, nullptr);
-  SideFileGuard guard(filePath);
-  loader.SetFsCallbacks(guard.Callbacks());
+  SideFiles sideFiles(filePath);
+  loader.SetFsCallbacks(sideFiles.Callbacks());
   std::string error, warning;
   bool loaded = false;
   try {
-    const bool binary = filePath.size() >= 4 && filePath.compare(filePath.size() - 4, 4, ".glb") == 0;
-    loaded = binary ? loader.LoadBinaryFromFile(&model, &error, &warning, filePath)
-                    : loader.LoadASCIIFromFile(&model, &error, &warning, filePath);
+    const auto size = static_cast<unsigned int>(bytes.size());
+    loaded = binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(), size, sideFiles.baseDirectory())
+                    : loader.LoadASCIIFromString(&model, &error, &warning, json.data(), size, sideFiles.baseDirectory());
   } catch (const std::exception& exception) {
     Fail(filePath, exception.what());
   }
-  if (!guard.refusal.empty()) Fail(filePath, guard.refusal);
+  if (!sideFiles.refusal.empty()) Fail(filePath, sideFiles.refusal);
   if (!loaded) {
     while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
     for (char& c : error)

@@ -14,8 +14,11 @@
 // overrun their buffer, indices out of range, accessors of the wrong type or size, empty POSITION
 // or index accessors (a mesh without vertices or triangles), non-finite
 // positions or texture coordinates, non-triangle primitives) throws GltfError with one message naming the file and what is
-// wrong. Side files (buffers) are read only from the glTF file's own folder or below it, and only
-// when they are regular files: an absolute URI or one that climbs out ("../x") is refused.
+// wrong. Every file is read as engine/core/file_read.h reads (regular files only, never waited on,
+// within a size limit); side files (buffers) only from the glTF file's own folder or below it: a
+// URI that climbs out ("../x", or a link that leads out) is refused. A GLB file's header and chunk
+// lengths must agree with the file's size, and the JSON may nest at most kJsonNestingLimit levels
+// (json_nesting.h); both are checked before the JSON is parsed.
 
 #include <memory>
 #include <stdexcept>

@@ -1,12 +1,10 @@
 #include "engine/mesh/mesh_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
+
+#include "engine/core/file_read.h"
 
 #include "engine/mesh/obj_file.h"
 
@@ -21,11 +19,12 @@ MeshFormat MeshFormatOf(const std::string& path) {
   return MeshFormat::kUnknown;
 }
 
-void CheckReadableMeshFile(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) throw MeshFileError(path + ": cannot be read: " + std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) throw MeshFileError(path + ": is a folder, not a mesh file");
-  if (!S_ISREG(status.st_mode)) throw MeshFileError(path + ": is not a regular file (a device, a pipe or a socket)");
+std::string ReadMeshFileText(const std::string& path) {
+  try {
+    return ReadWholeFile(path, FileKind::kMesh);
+  } catch (const FileReadError& error) {
+    throw MeshFileError(path + ": cannot be read: " + error.problem());
+  }
 }
 
 std::shared_ptr<Mesh> ReadMeshFile(const std::string& path, const GltfLoadOptions& gltf) {

@@ -24,8 +24,8 @@ MeshFormat MeshFormatOf(const std::string& path);
 std::shared_ptr<Mesh> ReadMeshFile(const std::string& path, const GltfLoadOptions& gltf = {});
 void WriteMeshFile(const Mesh& mesh, const std::string& path, const GltfSaveOptions& gltf = {});
 
-// Throws MeshFileError unless `path` names a regular file (or a link to one) that can be opened:
-// a folder, a device or a pipe would make a reader fail oddly or wait for ever.
-void CheckReadableMeshFile(const std::string& path);
+// The whole of a mesh file, read as every file is (engine/core/file_read.h: regular files only,
+// never waited on, within the size limit of meshes); MeshFileError naming the file otherwise.
+std::string ReadMeshFileText(const std::string& path);
 
 }  // namespace engine

@@ -192,12 +192,7 @@ void AppendLine(std::string& out, const char* format, double a, double b, double
 }  // namespace
 
 std::shared_ptr<Mesh> LoadObjMesh(const std::string& path) {
-  CheckReadableMeshFile(path);
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  if (!file && !file.eof()) throw MeshFileError(path + ": cannot be read");
-  return ObjReader(path).Read(text.str());
+  return ObjReader(path).Read(ReadMeshFileText(path));
 }
 
 void SaveObjMesh(const Mesh& mesh, const std::string& path) {

@@ -59,6 +59,7 @@ struct Program {
   GLint model = -1, normalMatrix = -1, viewProjection = -1, cameraPosition = -1;
   GLint lightDirection = -1, lightColor = -1, ambient = -1;
   GLint shadowMatrix = -1, shadowStrength = -1, shadowBias = -1, shadowTexel = -1, shadowMap = -1;
+  GLint time = -1;
   std::vector<std::pair<std::string, GLuint>> samplers;  // material sampler name, texture unit
   std::unordered_map<std::string, GLint> parameters;     // material parameter locations, filled lazily
 
@@ -167,6 +168,7 @@ void DescribeProgram(Program& program) {
   program.shadowBias = glGetUniformLocation(id, "u_ShadowBias");
   program.shadowTexel = glGetUniformLocation(id, "u_ShadowTexel");
   program.shadowMap = glGetUniformLocation(id, "u_ShadowMap");
+  program.time = glGetUniformLocation(id, "u_Time");
 
   // Every 2D sampler gets a fixed texture unit after the shadow map's.
   glUseProgram(id);
@@ -208,6 +210,7 @@ struct GlRenderer::State {
   // Frame values shared by every draw.
   glm::mat4 viewProjection{1.0f}, lightViewProjection{1.0f}, shadowMatrix{1.0f};
   glm::vec3 cameraPosition{0.0f}, lightDirection{0.0f, -1.0f, 0.0f}, lightColor{0.0f}, ambient{0.0f};
+  float time = 0.0f;  // the world's scaled seconds, for animated materials
   float shadowStrength = 0.0f, shadowBias = 0.002f;
   bool shadowsOn = false;
 
@@ -339,6 +342,7 @@ struct GlRenderer::State {
     if (program.shadowMatrix >= 0) glUniformMatrix4fv(program.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
     if (program.shadowBias >= 0) glUniform1f(program.shadowBias, shadowBias);
     if (program.shadowTexel >= 0) glUniform2f(program.shadowTexel, 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
+    if (program.time >= 0) glUniform1f(program.time, time);
   }
 
   void SetMaterial(Program& program, const Material& material) {
@@ -522,6 +526,8 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
 
   s.viewProjection = camera->drawnViewProjectionMatrix();
   s.cameraPosition = camera->drawnPosition();
+  // Game time, so a paused game stills its animated materials; wrapped to keep float precision.
+  s.time = static_cast<float>(std::fmod(camera->world().time().time, 3600.0));
   s.ambient = glm::vec3(sky.ambient);
   s.lightColor = glm::vec3(0.0f);
   s.shadowsOn = false;

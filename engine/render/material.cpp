@@ -1,11 +1,12 @@
 #include "engine/render/material.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/asset_ref.h"
+#include "engine/core/file_read.h"
+#include "engine/core/json_nesting.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "engine/core/version_counter.h"
@@ -133,16 +134,23 @@ std::string MaterialFilePath(const std::string& path) {
 
 std::shared_ptr<Material> Material::Load(const std::string& requested) {
   const std::string path = MaterialFilePath(requested);
-  std::ifstream file(Assets::ResolvePath(path));
-  if (!file) throw std::runtime_error("Material file '" + path + "' cannot be read");
+  std::string text;
+  try {
+    text = ReadWholeFile(Assets::ResolvePath(path), FileKind::kJsonDocument);
+  } catch (const FileReadError& error) {
+    throw std::runtime_error("Material file '" + path + "' cannot be read: " + error.problem());
+  }
+  if (const std::string problem = JsonNestingProblem(text); !problem.empty()) Fail(path, problem);
   json root;
   try {
-    root = json::parse(file);
+    root = json::parse(text);
   } catch (const json::exception& error) {
     Fail(path, std::string("not valid JSON: ") + error.what());
   }
   if (!root.is_object()) Fail(path, "the file must hold one JSON object");
   if (!root.contains("shader") || !root["shader"].is_string()) Fail(path, "\"shader\" (a shader name) is missing");
+  if (const std::string problem = Assets::ReferenceProblem(root["shader"].get<std::string>()); !problem.empty())
+    Fail(path, "\"shader\": the shader " + problem);
 
   auto material = std::make_shared<Material>();
   material->name = path.substr(path.find_last_of('/') + 1, path.size() - path.find_last_of('/') - 6);
@@ -172,6 +180,8 @@ std::shared_ptr<Material> Material::Load(const std::string& requested) {
     } else if (key == "textures") {
       for (const auto& [name, texturePath] : ReadObject(root, "textures", path).items()) {
         if (!texturePath.is_string()) Fail(path, "\"textures\"." + name + " must be a path under content/");
+        if (const std::string problem = Assets::ReferenceProblem(texturePath.get<std::string>()); !problem.empty())
+          Fail(path, "\"textures\"." + name + ": the image " + problem);
         try {
           material->SetTexture(name, Assets::Load<Texture>(texturePath.get<std::string>()));
         } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/mesh/gltf.h"
+#include "engine/mesh/mesh_uvs.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
@@ -37,6 +38,8 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     if (!path.ends_with(".gltf") && !path.ends_with(".glb"))
       throw std::runtime_error("Mesh '" + path + "': only glTF files (.gltf, .glb) hold meshes");
     auto mesh = LoadGltfMesh(Assets::ResolvePath(path));
+    // Pieces of it may be cut, which needs a texture coordinate at every vertex.
+    AddPlanarUVsWhenMissing(*mesh);
     return mesh;
   });
   Assets::RegisterLoader<Material>([](const std::string& path) { return Material::Load(path); });

@@ -1,20 +1,20 @@
 #include "engine/render/shader.h"
 
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include "engine/core/asset_ref.h"
+#include "engine/core/file_read.h"
 
 namespace engine {
 namespace {
 std::string ReadFile(const std::string& path, const std::string& shownName) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("Shader file '" + shownName + "' cannot be read");
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  try {
+    return ReadWholeFile(path, FileKind::kShader);
+  } catch (const FileReadError& error) {
+    throw std::runtime_error("Shader file '" + shownName + "' cannot be read: " + error.problem());
+  }
 }
 
 // Replaces `#include "name"` lines by the named file of the shaders folder, each file once.
@@ -31,6 +31,8 @@ std::string ExpandIncludes(const std::string& source, const std::string& fileNam
       if (close == std::string::npos)
         throw std::runtime_error("Shader file '" + fileName + "': malformed include line '" + line + "'");
       const std::string name = line.substr(open + 1, close - open - 1);
+      if (const std::string problem = Assets::ReferenceProblem(name); !problem.empty())
+        throw std::runtime_error("Shader file '" + fileName + "': the include " + problem);
       if (included.insert(name).second) {
         const std::string shown = "shaders/" + name;
         expanded += ExpandIncludes(ReadFile(Assets::ResolvePath(shown), shown), shown, included, depth + 1);

@@ -5,6 +5,7 @@
 #include <stb_image.h>
 
 #include "engine/core/asset_ref.h"
+#include "engine/core/file_read.h"
 #include "engine/core/version_counter.h"
 
 namespace engine {
@@ -25,9 +26,15 @@ void Texture::SetPixels(std::vector<std::uint8_t> rgba) {
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
   const std::string file = Assets::ResolvePath(path);
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = ReadWholeFileBytes(file, FileKind::kTexture);
+  } catch (const FileReadError& error) {
+    throw std::runtime_error("Texture '" + path + "' cannot be read: " + error.problem());
+  }
   int width = 0, height = 0, channels = 0;
   stbi_set_flip_vertically_on_load(1);
-  unsigned char* data = stbi_load(file.c_str(), &width, &height, &channels, 4);
+  unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
   stbi_set_flip_vertically_on_load(0);
   if (!data) throw std::runtime_error("Texture '" + path + "' cannot be read: " + stbi_failure_reason());
   std::vector<std::uint8_t> pixels(data, data + static_cast<std::size_t>(width) * height * 4);

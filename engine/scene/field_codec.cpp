@@ -139,6 +139,7 @@ void ReadElement(const FieldInfo& field, void* element, const json& value, Refer
           value["asset"].get<std::string>().empty())
         throw FieldProblem("expected null or {\"asset\": path}, got " + Describe(value));
       const std::string path = value["asset"].get<std::string>();
+      if (const std::string problem = Assets::ReferenceProblem(path); !problem.empty()) throw FieldProblem("the asset " + problem);
       std::shared_ptr<void> asset;
       try {
         asset = Assets::Load(field.targetType, field.targetType.name(), path);

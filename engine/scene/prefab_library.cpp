@@ -1,5 +1,7 @@
 #include "engine/scene/prefab_library.h"
 
+#include <algorithm>
+
 #include "engine/scene/prefab_instance.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_file.h"
@@ -8,19 +10,49 @@ namespace engine {
 
 PrefabLibrary::PrefabLibrary(World& world) : world_(world) { RegisterSceneTypes(TypeRegistry::Global()); }
 
-GameObject* PrefabLibrary::Find(const std::string& path) const {
-  auto found = templates_.find(path);
-  return found == templates_.end() ? nullptr : found->second.get();
+namespace {
+
+// Counted with a list of pending objects instead of recursion, like everything that may meet a
+// deep hierarchy.
+PrefabLibrary::TemplateSize Measure(GameObject& root) {
+  PrefabLibrary::TemplateSize size;
+  std::vector<std::pair<Transform*, std::size_t>> pending = {{&root.transform(), 1}};
+  while (!pending.empty()) {
+    const auto [transform, level] = pending.back();
+    pending.pop_back();
+    ++size.objects;
+    size.levels = std::max(size.levels, level);
+    for (Transform* child : transform->children()) pending.emplace_back(child, level + 1);
+  }
+  return size;
 }
 
-GameObject* PrefabLibrary::Load(const std::string& path, Use use, const std::string& requestedBy) {
+}  // namespace
+
+GameObject* PrefabLibrary::Find(const std::string& path) const {
+  auto found = templates_.find(path);
+  return found == templates_.end() ? nullptr : found->second.root.get();
+}
+
+PrefabLibrary::TemplateSize PrefabLibrary::SizeOf(const std::string& path) const {
+  auto found = templates_.find(path);
+  return found == templates_.end() ? TemplateSize{} : found->second.size;
+}
+
+std::string PrefabLibrary::ChainTo(const std::string& last) const {
+  std::string chain = chainStart_.empty() ? "" : chainStart_ + " -> ";
+  for (const InProgress& step : loading_) chain += step.path + " -> ";
+  return chain + last;
+}
+
+GameObject* PrefabLibrary::Load(const std::string& path, Use use, const std::string& requestedBy,
+                                const std::string& requestingFile) {
   if (GameObject* loaded = Find(path)) return loaded;
+  if (loading_.empty()) chainStart_ = requestingFile;
   for (const InProgress& building : loading_) {
     if (building.path != path) continue;
     if (use == Use::Reference && building.root) return building.root.get();
-    std::string chain;
-    for (const InProgress& step : loading_) chain += step.path + " -> ";
-    throw SceneError(path, "", "", "the prefab contains a copy of itself (" + chain + path + ")");
+    throw SceneError(path, "", "", "the prefab contains a copy of itself (" + ChainTo(path) + ")");
   }
 
   try {
@@ -36,7 +68,7 @@ GameObject* PrefabLibrary::Load(const std::string& path, Use use, const std::str
       throw;
     }
     loading_.resize(slot);
-    templates_[path] = root;
+    templates_[path] = Built{root, Measure(*root)};
     return root;
   } catch (const SceneError& error) {
     if (requestedBy.empty() || error.problem().find("(asked for by ") != std::string::npos) throw;
@@ -45,8 +77,8 @@ GameObject* PrefabLibrary::Load(const std::string& path, Use use, const std::str
 }
 
 void PrefabLibrary::Clear() {
-  for (auto& [path, root] : templates_)
-    if (GameObject* object = root.get()) world_.DestroyImmediate(object);
+  for (auto& [path, built] : templates_)
+    if (GameObject* object = built.root.get()) world_.DestroyImmediate(object);
   templates_.clear();
 }
 

@@ -24,20 +24,40 @@ class PrefabLibrary : public WorldSystem {
   // The template root of the prefab file at `path`, built on first use. Throws SceneError for a
   // bad file and for a prefab that contains itself; `requestedBy` (file and object asking) is
   // added to the message.
-  GameObject* Load(const std::string& path, Use use = Use::Reference, const std::string& requestedBy = "");
+  // `requestingFile` is the file that asked, first in the chains that messages name.
+  GameObject* Load(const std::string& path, Use use = Use::Reference, const std::string& requestedBy = "",
+                   const std::string& requestingFile = "");
   // The template if it is built already, else null.
   GameObject* Find(const std::string& path) const;
+
+  // How big a built template is: its objects (the root and every descendant) and how many levels
+  // its hierarchy has (1 for a lone root). Copies of it build as many objects and levels.
+  struct TemplateSize {
+    std::size_t objects = 0;
+    std::size_t levels = 0;
+  };
+  TemplateSize SizeOf(const std::string& path) const;
+  // True while a prefab file is being built (a file's prefabs load while it builds).
+  bool building() const { return !loading_.empty(); }
+  // The file that asked for the outermost prefab being built, the prefab files being built,
+  // outermost first, then `last`: "scenes/a.json -> prefabs/b.json -> prefabs/c.json".
+  std::string ChainTo(const std::string& last) const;
   // Frees every template (tools that reload files from disk).
   void Clear();
 
  private:
   World& world_;
-  std::map<std::string, Handle<GameObject>, std::less<>> templates_;
+  struct Built {
+    Handle<GameObject> root;
+    TemplateSize size;
+  };
+  std::map<std::string, Built, std::less<>> templates_;
   struct InProgress {
     std::string path;
     Handle<GameObject> root;  // set as soon as the root exists
   };
   std::vector<InProgress> loading_;  // files being built, outermost first
+  std::string chainStart_;           // the file that asked for loading_'s first
 };
 
 }  // namespace engine

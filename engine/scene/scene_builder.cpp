@@ -4,6 +4,7 @@
 #include <set>
 #include <string_view>
 
+#include "engine/core/asset_ref.h"
 #include "engine/scene/prefab_instance.h"
 #include "engine/scene/prefab_library.h"
 #include "engine/scene/scene_error.h"
@@ -98,6 +99,7 @@ GameObject* SceneBuilder::BuildPlain(const json& entry, Transform* parent, const
     if (!kObjectValueKeys.count(key) && key != "id" && key != "components" && key != "children")
       Fail(objectPath, key, "unknown key (an object has id, name, tag, layer, active, position, rotation, scale, components, children)");
 
+  CountObjects(1, 1, objectPath, "");
   GameObject* object = templateRoot ? world_.CreateTemplate(name) : world_.CreateObject(name, parent);
   if (!parent) builtRoots_.emplace_back(object);
   NoteId(entry, *object, objectPath);
@@ -107,7 +109,9 @@ GameObject* SceneBuilder::BuildPlain(const json& entry, Transform* parent, const
   if (entry.contains("children")) {
     const json& children = entry["children"];
     if (!children.is_array()) Fail(objectPath, "children", "expected a list of objects, got " + Describe(children));
+    ++level_;
     for (const json& child : children) BuildEntry(child, &object->transform(), objectPath, false);
+    --level_;
   }
   return object;
 }
@@ -121,8 +125,13 @@ GameObject* SceneBuilder::BuildInstance(const json& entry, Transform* parent, co
   if (!path.is_string() || path.get<std::string>().empty())
     Fail(unnamedPath, "prefab", "expected the path of a prefab file, got " + Describe(path));
 
+  CheckReference(path.get<std::string>(), unnamedPath, "prefab");
+
   currentContext_ = "object '" + unnamedPath + "'";
-  GameObject* prefabRoot = library_.Load(path.get<std::string>(), PrefabLibrary::Use::Instance, file_ + ", " + currentContext_);
+  GameObject* prefabRoot =
+      library_.Load(path.get<std::string>(), PrefabLibrary::Use::Instance, file_ + ", " + currentContext_, file_);
+  const PrefabLibrary::TemplateSize size = library_.SizeOf(path.get<std::string>());
+  CountObjects(size.objects, size.levels, unnamedPath, path.get<std::string>());
   GameObject* object = world_.Instantiate(*prefabRoot, parent);
   object->SetName(prefabRoot->name());  // an instance keeps the prefab's name
   if (!parent) builtRoots_.emplace_back(object);
@@ -248,6 +257,25 @@ void SceneBuilder::NoteId(const json& entry, GameObject& object, const std::stri
     Fail(objectPath, "id", "the id \"" + id.get<std::string>() + "\" is used twice in this file");
 }
 
+void SceneBuilder::CountObjects(std::size_t objects, std::size_t levels, const std::string& objectPath,
+                                const std::string& prefab) {
+  const bool tooMany = objects > kMaxObjects - objectsBuilt_;
+  const bool tooDeep = levels > kMaxLevels - level_;
+  if (!tooMany && !tooDeep) {
+    objectsBuilt_ += objects;
+    return;
+  }
+  const std::string what = tooMany ? "would build more than " + std::to_string(kMaxObjects) + " objects"
+                                   : "would nest objects more than " + std::to_string(kMaxLevels) + " levels deep";
+  if (prefab.empty()) Fail(objectPath, "", "the file " + what);
+  const std::string chain = library_.building() ? library_.ChainTo(prefab) : file_ + " -> " + prefab;
+  Fail(objectPath, "prefab", "this copy of " + prefab + " " + what + " (prefabs copied within each other: " + chain + ")");
+}
+
+void SceneBuilder::CheckReference(const std::string& reference, const std::string& objectPath, const std::string& field) const {
+  if (const std::string problem = Assets::ReferenceProblem(reference); !problem.empty()) Fail(objectPath, field, "the prefab " + problem);
+}
+
 void SceneBuilder::SetPendingFields() {
   for (const PendingFields& pending : pending_) {
     const TypeInfo* info = TypeRegistry::Global().FindFor(*pending.component);
@@ -273,7 +301,8 @@ GameObject* SceneBuilder::ObjectById(const std::string& id) {
 }
 
 GameObject* SceneBuilder::Prefab(const std::string& path) {
-  return library_.Load(path, PrefabLibrary::Use::Reference, file_ + ", " + currentContext_);
+  if (const std::string problem = Assets::ReferenceProblem(path); !problem.empty()) throw FieldProblem("the prefab " + problem);
+  return library_.Load(path, PrefabLibrary::Use::Reference, file_ + ", " + currentContext_, file_);
 }
 
 }  // namespace engine::scenefile

@@ -1,8 +1,7 @@
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/asset_ref.h"
 #include "engine/core/atomic_file.h"
+#include "engine/core/file_read.h"
+#include "engine/core/json_nesting.h"
 #include "engine/scene/scene_file.h"
 
 namespace engine {
@@ -61,14 +60,17 @@ void Format(const SceneJson& value, int indent, std::string& out) {
 
 SceneDocument ReadJsonDocument(const std::string& path) {
   const std::string resolved = Assets::ResolvePath(path);
-  std::ifstream file(resolved, std::ios::binary);
-  if (!file) throw SceneError(path, "", "", "cannot open the file (" + resolved + ")");
-  std::stringstream text;
-  text << file.rdbuf();
-  if (file.bad()) throw SceneError(path, "", "", "cannot read the file (" + resolved + ")");
+  std::string text;
+  try {
+    text = ReadWholeFile(resolved, FileKind::kJsonDocument);
+  } catch (const FileReadError& error) {
+    throw SceneError(path, "", "", error.problem() + (resolved == path ? "" : " (" + resolved + ")"));
+  }
+  // Building and walking a document recurse once per level: too deep a file is refused unparsed.
+  if (const std::string problem = JsonNestingProblem(text); !problem.empty()) throw SceneError(path, "", "", problem);
   SceneDocument document{path, {}};
   try {
-    document.content = SceneJson::parse(text.str());
+    document.content = SceneJson::parse(text);
   } catch (const SceneJson::exception& error) {
     // Syntax errors and numbers beyond a double (out_of_range 406) both land here. The library's
     // message reads "[json.exception.parse_error.101] parse error at line 3, ...": keep what

@@ -1,5 +1,7 @@
 #include "engine/scene/scene_manager.h"
 
+#include "engine/core/asset_ref.h"
+
 #include <set>
 #include <stdexcept>
 
@@ -23,6 +25,8 @@ void SceneManager::LoadBuildList(const std::string& path) {
     const SceneJson& entry = content["scenes"][i];
     if (!entry.is_string() || entry.get<std::string>().empty())
       throw SceneError(path, "", "scenes[" + std::to_string(i) + "]", "expected the path of a scene file, got " + entry.dump());
+    if (const std::string problem = Assets::ReferenceProblem(entry.get<std::string>()); !problem.empty())
+      throw SceneError(path, "", "scenes[" + std::to_string(i) + "]", "the scene " + problem);
     scenes.push_back(entry.get<std::string>());
   }
   buildList_ = std::move(scenes);

@@ -121,9 +121,10 @@ void PaintCanvases(const PaintContext& context, const UISystem& ui) {
       const char* end = begin + text->text.size();
       const float pixelHeight = text->fontSize * pixelScale;
       if (text->shadow) {
-        const glm::vec2 offset = glm::vec2(3.0f, -3.0f) * std::max(pixelScale, 1.0f / 3.0f);
-        PaintScreenText(context, begin, end, screen.Translated(offset), pixelHeight, Color(0.0f, 0.0f, 0.0f, 0.6f * text->color.a),
-                        text->bold, HorizontalFraction(alignment), VerticalFraction(alignment), true);
+        ForEachTextBackdrop(pixelHeight, text->color.a, [&](glm::vec2 offset, const Color& colour) {
+          PaintScreenText(context, begin, end, screen.Translated(offset), pixelHeight, colour, text->bold,
+                          HorizontalFraction(alignment), VerticalFraction(alignment), true);
+        });
       }
       PaintScreenText(context, begin, end, screen, pixelHeight, text->color, text->bold, HorizontalFraction(alignment),
                       VerticalFraction(alignment), true);

@@ -1,16 +1,22 @@
 #include "engine/ui/ui_fonts.h"
 
-#include <filesystem>
 
 #include <imgui.h>
 
+#include "engine/core/file_read.h"
 
 namespace engine {
 
 void UiFonts::Build(ImFontAtlas& atlas) {
   baked_.clear();
-  std::error_code error;
-  usingDejaVu_ = std::filesystem::exists(kRegularPath, error) && std::filesystem::exists(kBoldPath, error);
+  missing_.clear();
+  try {
+    regularBytes_ = ReadWholeFileBytes(kRegularPath, FileKind::kFont);
+    boldBytes_ = ReadWholeFileBytes(kBoldPath, FileKind::kFont);
+  } catch (const FileReadError& error) {
+    missing_ = error.what();
+  }
+  usingDejaVu_ = missing_.empty();
   if (!usingDejaVu_) {
     ImFont* fallback = atlas.AddFontDefault();
     baked_.push_back(Baked{13.0f, fallback, fallback});
@@ -22,10 +28,11 @@ void UiFonts::Build(ImFontAtlas& atlas) {
     ImFontConfig config;
     config.OversampleH = pixelHeight < 30.0f ? 2 : 1;
     config.OversampleV = 1;
+    config.FontDataOwnedByAtlas = false;  // the bytes stay in regularBytes_ and boldBytes_
     Baked baked;
     baked.pixelHeight = pixelHeight;
-    baked.regular = atlas.AddFontFromFileTTF(kRegularPath, pixelHeight, &config);
-    baked.bold = atlas.AddFontFromFileTTF(kBoldPath, pixelHeight, &config);
+    baked.regular = atlas.AddFontFromMemoryTTF(regularBytes_.data(), static_cast<int>(regularBytes_.size()), pixelHeight, &config);
+    baked.bold = atlas.AddFontFromMemoryTTF(boldBytes_.data(), static_cast<int>(boldBytes_.size()), pixelHeight, &config);
     baked_.push_back(baked);
   }
 }

@@ -2,7 +2,8 @@
 // The fonts of the UI overlay: DejaVu Sans and DejaVu Sans Bold (Debian's fonts-dejavu-core) baked
 // into the current ImGui context's atlas at a few pixel sizes, each text drawn from the baked size
 // nearest above its own so it stays sharp. When the files are missing, ImGui's own font stands in
-// (the overlay logs one line saying so).
+// (the overlay logs one line saying so). The files are read like every other (file_read.h): a
+// font that is a pipe or a device is not waited on.
 
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ class UiFonts {
   // The font to draw `pixelHeight`-pixel text with (pass pixelHeight itself as the size to ImGui).
   ImFont* For(float pixelHeight, bool bold) const;
   bool usingDejaVu() const { return usingDejaVu_; }
+  // Why the DejaVu files could not be read ("" when they were).
+  const std::string& whyMissing() const { return missing_; }
 
  private:
   struct Baked {
@@ -33,6 +36,10 @@ class UiFonts {
   };
   std::vector<Baked> baked_;  // ascending sizes
   bool usingDejaVu_ = false;
+  std::string missing_;
+  // The font files' bytes, which the atlas reads from (it does not own them); a move keeps them
+  // where they are.
+  std::vector<unsigned char> regularBytes_, boldBytes_;
 };
 
 }  // namespace engine

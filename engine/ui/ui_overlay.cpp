@@ -83,7 +83,7 @@ UiOverlay::UiOverlay(World& world, Window& window, UiFontBake fonts) : state_(st
   state_->atlas = std::move(fonts.baking_->atlas);
   state_->fonts = std::move(fonts.baking_->fonts);
   if (!state_->fonts.usingDejaVu())
-    Log(std::string("UI: the DejaVu fonts are missing (") + UiFonts::kRegularPath + "); texts use ImGui's built-in font");
+    Log("UI: the DejaVu fonts are missing (" + state_->fonts.whyMissing() + "); texts use ImGui's built-in font");
   ImGuiContext* previous = ImGui::GetCurrentContext();
   state_->context = ImGui::CreateContext(state_->atlas.get());
   ImGui::SetCurrentContext(state_->context);

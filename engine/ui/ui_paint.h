@@ -2,6 +2,7 @@
 // What the overlay's painters share for one frame: where to draw, how screen pixels map to
 // ImGui's coordinates, and the fonts. Internal to the UI piece.
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,22 @@ struct PaintContext {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(colour.r, colour.g, colour.b, colour.a * alphaScale));
   }
 };
+
+// The dark backdrop of a text with `shadow` set: a soft drop shadow down and to the right, then an
+// outline of eight copies around the glyphs, so light text reads on light ground (a grey track,
+// a pale sky) as well as on dark. `draw(offset, colour)` is called once per copy, back to front,
+// with the offset in screen pixels (y up) for a text `pixelHeight` tall whose own alpha is `alpha`.
+template <typename Draw>
+void ForEachTextBackdrop(float pixelHeight, float alpha, Draw&& draw) {
+  if (alpha <= 0.0f) return;
+  const float outline = std::clamp(pixelHeight * 0.045f, 1.0f, 5.0f);
+  draw(glm::vec2(1.0f, -1.0f) * (outline * 2.0f), Color(0.0f, 0.0f, 0.0f, 0.35f * alpha));
+  constexpr float kDiagonal = 0.7071f;
+  static constexpr glm::vec2 kAround[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                           {kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal}, {-kDiagonal, -kDiagonal}};
+  const Color ring(0.06f, 0.05f, 0.1f, 0.8f * alpha);
+  for (const glm::vec2& direction : kAround) draw(direction * outline, ring);
+}
 
 // Draws every laid-out canvas object of `ui` (UISystem::Layout must have run this frame).
 void PaintCanvases(const PaintContext& context, const UISystem& ui);

@@ -45,7 +45,6 @@ void PaintWorldText(const PaintContext& context, const Camera& camera, const Wor
   const TextAlignment alignment = text.alignmentValue();
   const TextBlock block{text.text.c_str(), text.text.c_str() + text.text.size(), font, text.fontSize, box,
                         HorizontalFraction(alignment), VerticalFraction(alignment), rect != nullptr};
-  const ImU32 colour = PaintContext::Colour(text.color);
   const float glyphScale = text.fontSize / font->FontSize;
 
   auto project = [&](float x, float y, bool& visible) {
@@ -53,29 +52,38 @@ void PaintWorldText(const PaintContext& context, const Camera& camera, const Wor
     visible = visible && screen.z > camera.nearClipPlane;
     return context.ToImGui(glm::vec2(screen));
   };
-  LayOutLines(block, [&](const char* begin, const char* end, ImVec2 topLeft) {
-    float pen = topLeft.x;
-    while (begin < end) {
-      unsigned int codepoint = 0;
-      const int bytes = ImTextCharFromUtf8(&codepoint, begin, end);
-      begin += bytes > 0 ? bytes : 1;
-      const ImFontGlyph* glyph = font->FindGlyph(static_cast<ImWchar>(codepoint));
-      if (!glyph) continue;
-      if (glyph->Visible) {
-        const float x0 = pen + glyph->X0 * glyphScale, x1 = pen + glyph->X1 * glyphScale;
-        const float y0 = topLeft.y - glyph->Y0 * glyphScale, y1 = topLeft.y - glyph->Y1 * glyphScale;
-        bool visible = true;
-        const ImVec2 a = project(x0, y0, visible), b = project(x1, y0, visible);
-        const ImVec2 c = project(x1, y1, visible), d = project(x0, y1, visible);
-        if (visible) {
-          context.drawList->PrimReserve(6, 4);
-          context.drawList->PrimQuadUV(a, b, c, d, ImVec2(glyph->U0, glyph->V0), ImVec2(glyph->U1, glyph->V0),
-                                       ImVec2(glyph->U1, glyph->V1), ImVec2(glyph->U0, glyph->V1), colour);
+  // One copy of the text, moved by `offset` screen pixels (y up).
+  auto paint = [&](glm::vec2 offset, const Color& tint) {
+    const ImU32 colour = PaintContext::Colour(tint);
+    const ImVec2 shift(offset.x / context.pixelsPerPoint.x, -offset.y / context.pixelsPerPoint.y);
+    LayOutLines(block, [&](const char* begin, const char* end, ImVec2 topLeft) {
+      float pen = topLeft.x;
+      while (begin < end) {
+        unsigned int codepoint = 0;
+        const int bytes = ImTextCharFromUtf8(&codepoint, begin, end);
+        begin += bytes > 0 ? bytes : 1;
+        const ImFontGlyph* glyph = font->FindGlyph(static_cast<ImWchar>(codepoint));
+        if (!glyph) continue;
+        if (glyph->Visible) {
+          const float x0 = pen + glyph->X0 * glyphScale, x1 = pen + glyph->X1 * glyphScale;
+          const float y0 = topLeft.y - glyph->Y0 * glyphScale, y1 = topLeft.y - glyph->Y1 * glyphScale;
+          bool visible = true;
+          const ImVec2 a = project(x0, y0, visible), b = project(x1, y0, visible);
+          const ImVec2 c = project(x1, y1, visible), d = project(x0, y1, visible);
+          if (visible) {
+            context.drawList->PrimReserve(6, 4);
+            context.drawList->PrimQuadUV(ImVec2(a.x + shift.x, a.y + shift.y), ImVec2(b.x + shift.x, b.y + shift.y),
+                                         ImVec2(c.x + shift.x, c.y + shift.y), ImVec2(d.x + shift.x, d.y + shift.y),
+                                         ImVec2(glyph->U0, glyph->V0), ImVec2(glyph->U1, glyph->V0),
+                                         ImVec2(glyph->U1, glyph->V1), ImVec2(glyph->U0, glyph->V1), colour);
+          }
         }
+        pen += glyph->AdvanceX * glyphScale;
       }
-      pen += glyph->AdvanceX * glyphScale;
-    }
-  });
+    });
+  };
+  if (text.shadow) ForEachTextBackdrop(shownPixels, text.color.a, paint);
+  paint(glm::vec2(0.0f), text.color);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "ballsort_fixture.h"
 #include "engine/app/application.h"
+#include "engine/core/asset_ref.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 #include "options/game_options.h"
@@ -92,7 +93,9 @@ TEST(BallSortScene, ASceneNamingABrokenLevelFileIsRefusedNamingTheSceneAndTheLev
   std::ofstream(folder / "few.json") << R"({"leftColors": [[1, 0, 0]], "rightColors": [[0, 0, 1]], "levelInfo": [
       {"ballCount": 5, "leftColorCount": 1, "rightColorCount": 1}]})";
   std::ofstream(folder / "scene.json") << R"({"objects": [{"name": "Levels", "components": [
-      {"type": "LevelData", "fields": {"levels": {"asset": ")" << (folder / "few.json").string() << R"("}}}]}]})";
+      {"type": "LevelData", "fields": {"levels": {"asset": "few.json"}}}]}]})";
+  const std::string previousContent = engine::Assets::ContentDirectory();
+  engine::Assets::SetContentDirectory(folder.string());
   engine::World world;
   try {
     engine::LoadSceneFile(world, (folder / "scene.json").string(), 0);
@@ -103,6 +106,7 @@ TEST(BallSortScene, ASceneNamingABrokenLevelFileIsRefusedNamingTheSceneAndTheLev
     EXPECT_NE(message.find("LevelData.levels"), std::string::npos) << message;
     EXPECT_NE(message.find("few.json: levelInfo: holds 1 records"), std::string::npos) << message;
   }
+  engine::Assets::SetContentDirectory(previousContent);
   std::filesystem::remove_all(folder);
 }
 

@@ -15,7 +15,8 @@ namespace presentationtest {
 namespace {
 
 // The camera behind a runner, and the model builder as the play scene has it: at every level
-// start it stands the level's figure (a unit box) on a pole 3 units tall ahead of the camera.
+// start it stands the level's figure (a unit box) on a pole 3 units tall ahead of the camera,
+// carried by the runner.
 struct FollowScene : PresentationScene {
   FollowScene() {
     engine::World::LifecycleBatch batch(world);
@@ -23,6 +24,7 @@ struct FollowScene : PresentationScene {
     engine::GameObject* pole = world.CreateObject("Pole");
     pole->SetTag("Pole");
     pole->transform().SetPosition({0, 1.5f, 4});
+    pole->transform().SetParent(&runner->transform(), true);
     AddBox(*pole, {0.3f, 3.0f, 0.3f});
     auto* setter = world.CreateObject("LevelSetter")->AddComponent<play::LevelSetter>();
     setter->level0 = world.CreateTemplate("Level0");

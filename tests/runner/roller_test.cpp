@@ -18,6 +18,7 @@
 #include "runner/move_forards.h"
 #include "runner/rollable_generator.h"
 #include "runner/rollable_objects.h"
+#include "runner/roller_hud.h"
 #include "runner/roller_report.h"
 
 namespace {
@@ -175,6 +176,92 @@ TEST_F(RollerPartsTest, TheReplacementCutSplitsAtTheCutAndAtAnEdgeLeavesAZeroLen
     world.Destroy(&item);
     world.Frame();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Steered to either edge of its range, the blade still cuts the logs it reaches there (they
+// reach past it, so none ends at the blade as if cut already); every log still ahead of it is
+// whole: as long as at the start and centred on the track.
+TEST_F(RollerSceneTest, LogsAheadOfTheBladeAreWholeUntilItReachesThem) {
+  ASSERT_NE(runner, nullptr);
+  auto logsAhead = [&] {
+    std::vector<const engine::MeshRenderer*> ahead;
+    const float bladeZ = runner->blade->transform().position().z;
+    for (engine::GameObject* log : world.FindGameObjectsWithTag("Rollable"))
+      if (log->transform().position().z > bladeZ + 1.0f) ahead.push_back(log->GetComponent<engine::MeshRenderer>());
+    return ahead;
+  };
+  const std::vector<const engine::MeshRenderer*> atStart = logsAhead();
+  ASSERT_FALSE(atStart.empty());
+  const engine::Bounds whole = atStart.front()->bounds();
+  for (float steer : {-1.0f, 1.0f}) {
+    for (int i = 0; i < 150; ++i) {
+      script->AddMouseX(steer);
+      world.Frame();
+    }
+    const int cuts = runner->cuts;
+    EXPECT_GE(cuts, 3) << "the blade at the edge of its range still cuts the logs it passes";
+    int checked = 0;
+    for (const engine::MeshRenderer* log : logsAhead()) {
+      const engine::Bounds bounds = log->bounds();
+      EXPECT_NEAR(bounds.center.x, whole.center.x, 1e-3f) << log->gameObject().name() << " at z " << bounds.center.z;
+      EXPECT_NEAR(bounds.extents.x, whole.extents.x, 1e-3f) << log->gameObject().name() << " at z " << bounds.center.z;
+      if (++checked == 5) break;
+    }
+    EXPECT_EQ(checked, 5);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The log splits in the frame the front of the blade meets it, not once the blade is through.
+TEST_F(RollerSceneTest, ALogIsCutAsTheBladeMeetsIt) {
+  ASSERT_NE(runner, nullptr);
+  const auto* blade = runner->blade->GetComponent<engine::MeshRenderer>();
+  const auto logs = world.FindGameObjectsWithTag("Rollable");
+  ASSERT_FALSE(logs.empty());
+  float firstFront = 1e9f;
+  for (const engine::GameObject* log : logs) {
+    const engine::Bounds bounds = log->GetComponent<engine::MeshRenderer>()->bounds();
+    firstFront = std::min(firstFront, bounds.min().z);
+  }
+  float tipBefore = blade->bounds().max().z;
+  for (int i = 0; i < 300 && runner->cuts == 0; ++i) {
+    tipBefore = blade->bounds().max().z;
+    world.Frame();
+  }
+  ASSERT_EQ(runner->cuts, 1);
+  const float step = runner->playerSpeed / 60.0f;
+  EXPECT_LT(tipBefore, firstFront + step) << "the blade was already into the log before it split";
+  EXPECT_GT(blade->bounds().max().z, firstFront - 2.0f * step) << "the log split before the blade reached it";
+}
+
+}  // namespace
+
+namespace {
+
+// The HUD counts the logs cut and the metres run; the steering hint stays until the first drag.
+TEST_F(RollerSceneTest, TheHudCountsLogsAndMetresAndTheHintGoesAtTheFirstDrag) {
+  ASSERT_NE(runner, nullptr);
+  auto* hud = world.FindObjectOfType<runner::RollerHud>();
+  ASSERT_TRUE(hud && hud->cutsText && hud->distanceText && hud->hint);
+  flowtest::RunFor(world, 2.0f);
+  EXPECT_TRUE(hud->hint->activeInHierarchy()) << "running straight is no drag";
+  EXPECT_GT(runner->cuts, 0);
+  EXPECT_EQ(hud->cutsText->text, runner::RollerHud::CutsLine(runner->cuts));
+  EXPECT_EQ(hud->distanceText->text, "10 m");
+  script->AddMouseX(0.5f);
+  world.Frame();
+  EXPECT_FALSE(hud->hint->activeInHierarchy());
+  flowtest::RunFor(world, 1.0f);
+  EXPECT_FALSE(hud->hint->activeInHierarchy()) << "gone for good";
+  EXPECT_EQ(runner::RollerHud::CutsLine(1), "1 LOG CUT");
+  EXPECT_EQ(runner::RollerHud::CutsLine(7), "7 LOGS CUT");
 }
 
 }  // namespace

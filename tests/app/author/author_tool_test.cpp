@@ -2,6 +2,7 @@
 // failures that leave the file byte for byte as it was, the operation list, and the ring meshes
 // as glTF files that keep a validator's rules and read back into the game.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #ifdef SLICERUN_AUTHOR_BINARY
 
@@ -77,7 +78,10 @@ TEST_F(AuthorTool, RunsTheOperationWithTheGivenFieldsAndKeepsTheRest) {
 }
 
 TEST_F(AuthorTool, CopiesOfPrefabsStayCopiesWithTheirOverrides) {
-  const std::string item = Write("item.json", R"({"name": "Item", "tag": "CollectableBuild", "children": [{"name": "Mesh"}]})");
+  const fs::path content = UseOwnContentFolder();
+  fs::create_directories(content / "prefabs");
+  std::ofstream(content / "prefabs/item.json") << R"({"name": "Item", "tag": "CollectableBuild", "children": [{"name": "Mesh"}]})";
+  const std::string item = "prefabs/item.json";
   const std::string text = R"({"objects": [{"name": "Row", "components": [{"type": "Reposition", "fields": {"count": 2}}],
       "children": [{"prefab": ")" + item + R"("}, {"prefab": ")" + item + R"(", "overrides": {"name": "Second"}}]},
     {"prefab": ")" + item + R"(", "overrides": {"children": {"Mesh": {"tag": "Obstacle"}}}}]})";
@@ -132,7 +136,13 @@ TEST_F(AuthorTool, AFailingRunLeavesTheFileByteIdentical) {
 
 TEST_F(AuthorTool, ADamagedOrMissingLevelFileIsOneErrorNamingIt) {
   const std::string damaged = Write("damaged.json", R"({"name": "Level", "children": [{"name": "Row", "position": [0, 0]}]})");
-  for (const std::string& file : {damaged, Path("absent.json")}) {
+  // 20000 children each inside the one before: building or walking them would overflow the stack.
+  std::string nested;
+  for (int i = 0; i < 20000; ++i) nested += R"({"name": "Row", "children": [)";
+  for (int i = 0; i < 20000; ++i) nested += "]}";
+  const std::string deep = Write("deep.json", R"({"name": "Level", "children": [)" + nested + "]}");
+  ASSERT_EQ(::mkfifo(Path("pipe.json").c_str(), 0600), 0);  // nothing writes into it: a read would wait
+  for (const std::string& file : {damaged, Path("absent.json"), deep, Path("pipe.json")}) {
     const ToolRun run = Author("'" + file + "' --object Level/Row --op RepositionChildren");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(fs::path(file).filename().string()), std::string::npos) << run.err;

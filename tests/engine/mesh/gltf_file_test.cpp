@@ -3,6 +3,13 @@
 
 #include "engine/mesh/gltf.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/mesh/mesh_file.h"
@@ -87,6 +94,108 @@ TEST_F(GltfFile, KeepsTheFilesOwnCoordinatesOnRequest) {
   const auto copy = engine::LoadGltfMesh(Path("copy.glb"), {.firstPrimitiveOnly = true, .toGameSpace = false});
   EXPECT_EQ(copy->vertices(), stored->vertices());
   EXPECT_EQ(copy->GetTriangles(0), stored->GetTriangles(0));
+}
+
+// A GLB file of the triangle with its positions in the BIN chunk; each length of the container
+// may be set to a lie.
+struct GlbLengths {
+  std::optional<std::uint32_t> total = std::nullopt, jsonChunk = std::nullopt, binChunk = std::nullopt;
+  std::size_t binBytes = 36;  // of the 36 that the BIN chunk should hold
+  bool withBinChunk = true;
+  std::string after = "";  // bytes after the chunks (counted in the total)
+};
+std::string Glb(const std::string& modelText, const GlbLengths& lengths = {}) {
+  std::string chunkJson = modelText;
+  chunkJson.resize((chunkJson.size() + 3) / 4 * 4, ' ');
+  auto word = [](std::uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); };
+  const std::string bin = TriangleBytes().substr(0, lengths.binBytes);
+  const std::string binPart = lengths.withBinChunk ? word(lengths.binChunk.value_or(36)) + std::string("BIN\0", 4) + bin : "";
+  const std::size_t total = 12 + 8 + chunkJson.size() + binPart.size() + lengths.after.size();
+  return "glTF" + word(2) + word(lengths.total.value_or(static_cast<std::uint32_t>(total))) +
+         word(lengths.jsonChunk.value_or(static_cast<std::uint32_t>(chunkJson.size()))) + "JSON" + chunkJson + binPart + lengths.after;
+}
+std::string BinaryTriangle() {
+  json model = Triangle("");
+  model["buffers"][0].erase("uri");
+  return model.dump();
+}
+
+// tinygltf reads chunk lengths as they stand: each lie must be caught before it parses, naming
+// what does not fit (the sanitizer build sees any read past the file's bytes).
+TEST_F(GltfFile, RefusesGlbChunksWhoseLengthsDoNotFitTheFile) {
+  ASSERT_EQ(engine::LoadGltfMesh(Write("good.glb", Glb(BinaryTriangle())))->vertexCount(), 3u);
+  const std::string whole = Glb(BinaryTriangle());
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* mentions;
+  };
+  const std::vector<Case> cases = {
+      {"bin-short.glb", Glb(BinaryTriangle(), {.binBytes = 28}), "its BIN chunk says 36 bytes, 28 follow its header"},
+      {"cut.glb", whole.substr(0, whole.size() - 8), "its GLB header says"},
+      {"total-short.glb", Glb(BinaryTriangle(), {.total = 40}), "its GLB header says 40 bytes"},
+      {"json-long.glb", Glb(BinaryTriangle(), {.jsonChunk = 100000}), "its JSON chunk says 100000 bytes"},
+      {"json-empty.glb", Glb(BinaryTriangle(), {.jsonChunk = 0}), "its JSON chunk is empty"},
+      {"bin-huge.glb", Glb(BinaryTriangle(), {.binChunk = 0xFFFFFFF0u}), "its BIN chunk says 4294967280 bytes"},
+      {"no-bin-header.glb", Glb(BinaryTriangle(), {.withBinChunk = false, .after = "1234"}), "too few for a chunk header"},
+      {"header-only.glb", whole.substr(0, 8), "too short for a GLB header"},
+      {"version.glb", "glTF" + std::string("\1\0\0\0", 4) + whole.substr(8), "GLB version 1"},
+      {"deep.glb", Glb(BinaryTriangle().insert(1, "\"extras\": " + std::string(100000, '[') + std::string(100000, ']') + ",")),
+       "nests lists and objects more than 128 levels deep"},
+  };
+  for (const Case& c : cases) {
+    try {
+      engine::LoadGltfMesh(Write(c.name, c.bytes));
+      ADD_FAILURE() << c.name << " was read";
+    } catch (const engine::GltfError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.mentions), std::string::npos) << c.name << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.name), std::string::npos) << error.what();
+    }
+  }
+}
+
+// "extras" may hold any JSON, and tinygltf copies it by recursion: a text nested 100000 deep is
+// refused before it is parsed.
+TEST_F(GltfFile, RefusesJsonNestedTooDeep) {
+  Write("triangle.bin", TriangleBytes());
+  std::string text = Triangle("triangle.bin").dump();
+  std::string deep = "\"extras\": ";
+  for (int i = 0; i < 100000; ++i) deep += "{\"a\": ";
+  deep += "1" + std::string(100000, '}') + ",";
+  text.insert(1, deep);
+  try {
+    engine::LoadGltfMesh(Write("deep.gltf", text));
+    FAIL() << "read";
+  } catch (const engine::GltfError& error) {
+    EXPECT_NE(std::string(error.what()).find("nests lists and objects more than 128 levels deep"), std::string::npos) << error.what();
+  }
+}
+
+// A side file that is a pipe would make tinygltf's own "does it exist?" wait for a writer, inside
+// the folder or outside it: both are refused without waiting.
+TEST_F(GltfFile, RefusesSideFilesThatArePipesWithoutWaiting) {
+  std::filesystem::create_directories(Path("inner"));
+  ASSERT_EQ(::mkfifo(Path("inner/pipe.bin").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(Path("pipe.bin").c_str(), 0600), 0);
+  for (const auto& [uri, mentions] : std::vector<std::pair<std::string, std::string>>{
+           {"pipe.bin", "not a regular file"}, {"../pipe.bin", "outside the glTF file's folder"}}) {
+    const std::string file = Write("inner/model.gltf", Triangle(uri).dump());
+    auto load = std::async(std::launch::async, [file] {
+      try {
+        engine::LoadGltfMesh(file);
+        return std::string("read");
+      } catch (const engine::GltfError& error) {
+        return std::string(error.what());
+      }
+    });
+    if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      std::ofstream(Path("inner/pipe.bin")).close();  // lets a waiting reader go on, so the test can end
+      std::ofstream(Path("pipe.bin")).close();
+      FAIL() << uri << ": the load waited";
+    }
+    const std::string message = load.get();
+    EXPECT_NE(message.find(mentions), std::string::npos) << uri << ": " << message;
+  }
 }
 
 TEST_F(GltfFile, AFailedWriteLeavesNoHalfFile) {

@@ -152,3 +152,38 @@ TEST(HeadlessScreenshots, AreRefusedWithOneLogLine) {
 }
 
 }  // namespace
+
+namespace render_test {
+namespace {
+
+// Animated materials follow the world's time: a plate drawn with each of them changes over a
+// third of a second.
+TEST_F(OffscreenScene, AnimatedShadersMoveWithTheWorldsTime) {
+  struct Case {
+    const char* shader;
+    glm::vec4 colour;
+  };
+  const Case cases[] = {{"lava", {1.0f, 0.42f, 0.06f, 1.0f}}, {"glow_zone", {0.1f, 0.85f, 0.35f, 0.6f}}};
+  AddGroundCameraAndSun();
+  engine::GameObject* plate = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shader);
+    if (plate) world->Destroy(plate);
+    auto material = Lit(c.colour, c.shader);
+    material->SetFloat("_FlowSpeed", 0.5f);
+    material->SetFloat("_ArrowSpeed", 1.6f);
+    plate = AddMeshObject(*world, "Plate", engine::CreateCubeMesh(glm::vec3(1.0f)), material, glm::vec3(0.0f, 0.02f, 0.0f));
+    plate->transform().SetLocalScale({2.4f, 0.04f, 4.0f});
+    world->Frame();
+    const Frame before = ReadFrame(*render);
+    world->Frames(20);  // a third of a second
+    const Frame after = ReadFrame(*render);
+    int changed = 0;
+    for (int y = 0; y < before.size.y; ++y)
+      for (int x = 0; x < before.size.x; ++x) changed += glm::length(before.At(x, y) - after.At(x, y)) > 0.05f ? 1 : 0;
+    EXPECT_GT(changed, 300) << "pixels that changed";
+  }
+}
+
+}  // namespace
+}  // namespace render_test

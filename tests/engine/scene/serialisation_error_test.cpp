@@ -1,5 +1,7 @@
 #include "scene_fixture.h"
 
+#include "engine/scene/scene_builder.h"
+
 namespace scenetest {
 namespace {
 
@@ -13,6 +15,14 @@ struct ErrorCase {
 std::string ChildWithProbe(const std::string& fields) {
   return R"({"objects": [{"name": "Root", "id": "root", "components": [{"type": "Marker"}], "children": [
             {"name": "Child", "id": "child", "components": [{"type": "Probe", "fields": )" + fields + "}]}]}]}";
+}
+
+// A scene whose one root nests `levels` children, each inside the one before.
+std::string NestedChildren(int levels) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < levels; ++i) text += R"({"name": "N", "children": [)";
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text + "]}";
 }
 
 class SerialisationErrors : public SceneFixture, public ::testing::WithParamInterface<ErrorCase> {};
@@ -75,6 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"unknown component in overrides",
                   R"({"objects": [{"prefab": "prefabs/gem.json", "overrides": {"components": {"Probe": {"count": 1}}}}]})",
                   {"object 'Gem'", "no component Probe"}},
+        ErrorCase{"children nested far too deep", NestedChildren(20000),
+                  {"scenes/bad.json", "nests lists and objects more than 128 levels deep", "line 1"}},
+        ErrorCase{"a prefab by absolute path", R"({"objects": [{"name": "A", "children": [{"prefab": "/etc/passwd"}]}]})",
+                  {"scenes/bad.json", "object 'A/(prefab instance)'", "field 'prefab'", "'/etc/passwd' is an absolute path"}},
+        ErrorCase{"a prefab that climbs out of the content folder",
+                  R"({"objects": [{"prefab": "prefabs/../../../../../../etc/passwd"}]})",
+                  {"scenes/bad.json", "field 'prefab'", "climbs out of the content folder"}},
+        ErrorCase{"a prefab reference that climbs out", ChildWithProbe(R"({"pieceTemplate": {"prefab": "../gem.json"}})"),
+                  {"scenes/bad.json", "field 'Probe.pieceTemplate'", "'../gem.json' climbs out"}},
+        ErrorCase{"an asset by absolute path", ChildWithProbe(R"({"sound": {"asset": "/etc/passwd"}})"),
+                  {"scenes/bad.json", "field 'Probe.sound'", "'/etc/passwd' is an absolute path"}},
+        ErrorCase{"an asset that climbs out", ChildWithProbe(R"({"sound": {"asset": "sounds/./../../x.wav"}})"),
+                  {"field 'Probe.sound'", "climbs out of the content folder"}},
         ErrorCase{"component occurrence beyond int",
                   R"({"objects": [{"prefab": "prefabs/gem.json", "overrides": {"components": {"Probe#99999999999": {"count": 1}}}}]})",
                   {"object 'Gem'", "bad component key"}}),
@@ -94,6 +117,43 @@ TEST_F(SerialisationErrors, APrefabThatContainsItselfIsRefusedButMayReferToItsel
             R"({"name": "Spawner", "components": [{"type": "Probe", "fields": {"pieceTemplate": {"prefab": "prefabs/spawner.json"}}}]})");
   engine::GameObject* spawner = world().GetSystem<engine::PrefabLibrary>().Load("prefabs/spawner.json");
   EXPECT_EQ(spawner->GetComponent<Probe>()->pieceTemplate.get(), spawner);
+}
+
+// Prefabs that each hold ten copies of the next: thirty of them would build 10^30 objects. The
+// load stops at the bound on objects built and names the chain of prefabs that multiplied.
+TEST_F(SerialisationErrors, PrefabsThatMultiplyStopAtTheBoundOnObjectsBuilt) {
+  constexpr int kPrefabs = 30;
+  for (int i = 0; i < kPrefabs; ++i) {
+    std::string children;
+    for (int copy = 0; copy < 10; ++copy) {
+      if (copy) children += ", ";
+      children += i + 1 < kPrefabs ? R"({"prefab": "prefabs/p)" + std::to_string(i + 1) + R"(.json"})" : R"({"name": "Leaf"})";
+    }
+    WriteFile("prefabs/p" + std::to_string(i) + ".json", R"({"name": "P", "children": [)" + children + "]}");
+  }
+  WriteFile("scenes/many.json", R"({"objects": [{"prefab": "prefabs/p0.json"}]})");
+  const std::string message = LoadError("scenes/many.json");
+  EXPECT_NE(message.find("would build more than 100000 objects"), std::string::npos) << message;
+  EXPECT_NE(message.find("scenes/many.json -> prefabs/p0.json -> prefabs/p1.json -> prefabs/p2.json"), std::string::npos)
+      << message;
+  EXPECT_LT(world().objectCount(), 2 * engine::scenefile::SceneBuilder::kMaxObjects);
+}
+
+// Each prefab nests 40 objects and puts the next prefab at the bottom: no file is deep, the chain
+// is, and every walk over the built hierarchy would recurse through all of it.
+TEST_F(SerialisationErrors, PrefabsThatNestDeepInEachOtherStopAtTheBoundOnLevels) {
+  constexpr int kPrefabs = 10, kLevels = 40;
+  for (int i = 0; i < kPrefabs; ++i) {
+    std::string text = R"({"name": "P", "children": [)";
+    for (int level = 1; level < kLevels; ++level) text += R"({"name": "N", "children": [)";
+    if (i + 1 < kPrefabs) text += R"({"prefab": "prefabs/deep)" + std::to_string(i + 1) + R"(.json"})";
+    for (int level = 1; level < kLevels; ++level) text += "]}";
+    WriteFile("prefabs/deep" + std::to_string(i) + ".json", text + "]}");
+  }
+  WriteFile("scenes/deep.json", R"({"objects": [{"prefab": "prefabs/deep0.json"}]})");
+  const std::string message = LoadError("scenes/deep.json");
+  EXPECT_NE(message.find("would nest objects more than 256 levels deep"), std::string::npos) << message;
+  EXPECT_NE(message.find("scenes/deep.json -> prefabs/deep0.json -> prefabs/deep1.json"), std::string::npos) << message;
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ DynamicResolution::DynamicResolution(Settings settings) : settings_(settings) {
           "the lower factors must satisfy 0 < smallestLowerFactor <= largestLowerFactor < 1");
   Require(s.longestFrameSeconds > 0.0, "longestFrameSeconds must be positive");
   Require(s.smallestUsefulSaving > 0.0 && s.smallestUsefulSaving < 1.0, "smallestUsefulSaving must lie between 0 and 1");
+  Require(s.undoAfterWindows >= 1, "undoAfterWindows must be at least 1");
   failedRatio_ = kNoFailure;
   retryWait_ = s.raiseAfterWindows;
 }
@@ -47,6 +48,7 @@ void DynamicResolution::SetLimits(double lowest, double highest) {
   windowsSinceRaise_ = -1;
   lastLowerFrom_ = lastLowerMedian_ = 0.0;
   undoneTo_ = undoneMedian_ = 0.0;
+  uselessWindows_ = 0;
   floor_ = lowest;
   StartWindow();
 }
@@ -100,7 +102,10 @@ bool DynamicResolution::CloseWindow() {
         return ratio_ != before;
       }
     }
-    if (judged && 1.0 - median / lastLowerMedian_ < settings_.smallestUsefulSaving * (1.0 - shrink * shrink)) {
+    const bool useless = judged && 1.0 - median / lastLowerMedian_ < settings_.smallestUsefulSaving * (1.0 - shrink * shrink);
+    uselessWindows_ = useless ? uselessWindows_ + 1 : 0;
+    if (useless && uselessWindows_ < settings_.undoAfterWindows) return false;  // wait for the next window's word
+    if (useless) {
       // The last lowering made frames no faster: draw finely again, and no coarser from now on
       // (unless the next window shows the finer picture costs more after all, above).
       undoneTo_ = lastLowerTo_;
@@ -115,6 +120,7 @@ bool DynamicResolution::CloseWindow() {
                                      settings_.largestLowerFactor);
     ratio_ = std::max(floor_, ratio_ * factor);
     if (ratio_ != before) {
+      uselessWindows_ = 0;
       lastLowerFrom_ = before;
       lastLowerTo_ = ratio_;
       lastLowerMedian_ = median;
@@ -126,6 +132,7 @@ bool DynamicResolution::CloseWindow() {
       windowsSinceRaise_ = -1;
     }
   } else if (median < settings_.budgetSeconds * settings_.fastFactor) {
+    uselessWindows_ = 0;
     // Fast again: whatever made frames slow has changed, so lowering may help another time.
     floor_ = lowest_;
     lastLowerFrom_ = lastLowerMedian_ = 0.0;
@@ -141,6 +148,7 @@ bool DynamicResolution::CloseWindow() {
     }
   } else {
     fastWindows_ = 0;
+    uselessWindows_ = 0;
     lastLowerFrom_ = lastLowerMedian_ = 0.0;  // within the budget's band: the lowering did its part
   }
   if (ratio_ == before) return false;

@@ -17,7 +17,9 @@
 //
 // Any error that escapes into a page that should run fails.
 //
-//   node browser_test.cjs CHECK PAGE_DIR CHROMIUM OUT_DIR [DESKTOP_REPORT]
+//   node browser_test.cjs CHECK PAGE_DIR CHROMIUM OUT_DIR [DESKTOP_REPORT [WINDOWED_REPORT]]
+// WINDOWED_REPORT, when given and not empty, is the same level played by the desktop game in a
+// window (offscreen): the like-for-like figure for the game's time a step, logged beside.
 // PAGE_DIR holds slicerun.html/.js/.wasm/.data; OUT_DIR receives the screenshots, the console
 // log and the browser profile. Needs puppeteer-core on NODE_PATH. Exit code 0 on success, 1 with
 // the reasons on failure, 2 for bad arguments.
@@ -31,7 +33,7 @@ const { decodePng } = require('./png_pixels.cjs');
 const { serve } = require('../../web/static_server.cjs');
 
 const kChecks = ['level', 'touch', 'load'];
-const [checkName, pageDir, chromium, outDir, desktopReportFile] = process.argv.slice(2);
+const [checkName, pageDir, chromium, outDir, desktopReportFile, windowedReportFile] = process.argv.slice(2);
 if (!kChecks.includes(checkName) || !pageDir || !chromium || !outDir || (checkName === 'level' && !desktopReportFile)) {
   console.error(`usage: node browser_test.cjs {${kChecks.join('|')}} PAGE_DIR CHROMIUM OUT_DIR [DESKTOP_REPORT (for level)]`);
   process.exit(2);
@@ -306,8 +308,16 @@ async function checkLevel(browser, base, log) {
   delete first.figures;
   console.log('first run', JSON.stringify(first));
   // The same level's game time a step on both (logged, not checked: speed is the benchmarks').
-  console.log(`game's time a step, p50: page ${first.cpu_ms_p50} ms, desktop ${desktop.cpu_ms_p50} ms ` +
-              `(${desktop.cpu_ms_p50 > 0 ? (first.cpu_ms_p50 / desktop.cpu_ms_p50).toFixed(1) : '-'} times)`);
+  const times = (a, b) => (b > 0 ? (a / b).toFixed(1) : '-');
+  let windowed = null;
+  try {
+    if (windowedReportFile) windowed = JSON.parse(fs.readFileSync(windowedReportFile, 'utf8').trim().split('\n')[0]);
+  } catch (error) {
+    windowed = null;  // the desktop could not draw here: only the headless figure
+  }
+  console.log(`game's time a step, p50: page ${first.cpu_ms_p50} ms, desktop headless ${desktop.cpu_ms_p50} ms ` +
+              `(${times(first.cpu_ms_p50, desktop.cpu_ms_p50)} times), desktop windowed ` +
+              (windowed ? `${windowed.cpu_ms_p50} ms (${times(first.cpu_ms_p50, windowed.cpu_ms_p50)} times)` : 'not measured'));
   check(first.won === true, `the bot lost level 1 in the browser (${JSON.stringify(first.remark)})`);
   for (const key of kSameAsDesktop)
     check(first[key] === desktop[key], `level 1: "${key}" is ${JSON.stringify(first[key])} in the browser, ${JSON.stringify(desktop[key])} on the desktop`);

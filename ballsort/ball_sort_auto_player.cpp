@@ -50,6 +50,9 @@ void BallSortAutoPlayer::Awake() {
   if (!ballSpawner) ballSpawner = world().FindObjectOfType<BallSpawner>();
   if (!gameManager || !ballSpawner)
     throw std::runtime_error("BallSortAutoPlayer on '" + gameObject().name() + "': needs a GameManager and a BallSpawner in the scene");
+  skill_ = options::BotSkillFigures(options::Options().autoplaySkill);
+  if (application->options().seed)
+    skillRandom_.seed(static_cast<std::mt19937::result_type>(*application->options().seed) ^ 0x5c111u);
   auto provider = std::make_unique<engine::ScriptedInputProvider>();
   script_ = provider.get();
   engine::Input().SetProvider(std::move(provider));
@@ -99,8 +102,24 @@ void BallSortAutoPlayer::Update() {
   if (!front) return;
   auto* renderer = front->GetComponentInChildren<engine::MeshRenderer>();
   if (!renderer) return;
-  const int side = SideOfColour(renderer->material()->color());
-  if (side != 0) TapScreen(side < 0 ? 0.25f : 0.75f);
+  int side = SideOfColour(renderer->material()->color());
+  if (side == 0) return;
+  if (skill_.sortLookSeconds > 0.0f || skill_.sortMistakeChance > 0.0f) {
+    if (judgedBall_.get() != front) {  // a new front ball: look at it, and maybe take it for the other colour
+      judgedBall_ = ballSpawner->targetBall;
+      const bool mistaken = std::uniform_real_distribution<float>(0.0f, 1.0f)(skillRandom_) < skill_.sortMistakeChance;
+      judgedSide_ = mistaken ? -side : side;
+      lookSeconds_ = skill_.sortLookSeconds;
+    }
+    if (lookSeconds_ > 0.0f) {
+      lookSeconds_ -= world().time().deltaTime;
+      return;
+    }
+    side = judgedSide_;
+    // A ball still in front after the tap (the line waits for a right first tap) is looked at anew.
+    judgedBall_ = {};
+  }
+  TapScreen(side < 0 ? 0.25f : 0.75f);
 }
 
 }  // namespace ballsort

@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "building/score_manager.h"
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/layer_mask.h"
@@ -21,6 +22,8 @@
 #include "flow/game_manager.h"
 #include "presentation/audio_manager.h"
 #include "building/clipping_plane.h"
+#include "presentation/loss_feedback.h"
+#include "presentation/rising_text.h"
 #include "tuning/tweak.h"
 
 namespace building {
@@ -60,6 +63,7 @@ void BuildManager::Awake() {
   levelSetter = world().FindObjectOfType<ModelSource>();
   if (!gm) throw std::runtime_error("BuildManager on '" + gameObject().name() + "': no GameManager in the scene");
   if (!levelSetter) throw std::runtime_error("BuildManager on '" + gameObject().name() + "': no LevelSetter in the scene");
+  if (!lossFeedback) lossFeedback = GetComponent<presentation::LossFeedback>();
 }
 
 void BuildManager::OnEnable() {
@@ -123,7 +127,7 @@ std::string BuildManager::FigureName() const {
 
 void BuildManager::OnLevelLoaded() {
   if (count < 1)
-    throw std::runtime_error("BuildManager on '" + gameObject().name() + "': count is " + std::to_string(count) +
+    throw engine::ContentError("BuildManager on '" + gameObject().name() + "': count is " + std::to_string(count) +
                              "; the model needs at least 1 piece");
   if (!levelSetter) throw std::runtime_error("BuildManager on '" + gameObject().name() + "': no LevelSetter in the scene");
   if (trailPaint) world().Destroy(trailPaint.get());
@@ -136,9 +140,10 @@ void BuildManager::OnLevelLoaded() {
   SetShown(makeText, false);
   secondLegStackStarted = false;
   if (secondLeg) world().Destroy(secondLeg.get());
+  if (lossFeedback) lossFeedback->Stop();
 
   engine::GameObject* taggedPole = world().FindWithTag("Pole");
-  if (!taggedPole) throw std::runtime_error("BuildManager: no active object tagged \"Pole\" in the scene");
+  if (!taggedPole) throw engine::ContentError("BuildManager: no active object tagged \"Pole\" in the scene");
   // The holder the pole had before this level (the scene's pole at the first level).
   engine::Transform* holder = pole ? pole->transform().parent() : taggedPole->transform().parent();
   poleParent = holder ? &holder->gameObject() : nullptr;
@@ -175,6 +180,7 @@ void BuildManager::OnLevelLoaded() {
   upCount = 0;
   piecesBuilt = 0;
   piecesLost = 0;
+  failureCause = FailureCause::None;
 }
 
 void BuildManager::KeepUntilLevelEnd(engine::GameObject& effect) {
@@ -213,18 +219,44 @@ void BuildManager::ModelStack() {
   if (am) am->PlayLeftSound();
   if (showEffects) GoUpEffect(true);
   if (sm) sm->IncrmentScore(1);
-  if (showEffects && scoreCollectionTextTemplate)
-    ShowScoreCollectionAnim(scoreCollectionTextTemplate.get(), std::to_string(axisSkipScore).insert(0, 1, '+'), 0.0f, 0.6f,
-                            1.0f);
+  if (showEffects) ShowChange(axisSkipScore);
   if (upCount >= count) buildCompleted = true;
 }
 
 void BuildManager::DestroyOnce() {
+  const int before = upCount + secondLegStackedUpCount;
   if (buildCompleted && secondLegStackStarted) {
     SecondLegStackDown();
+  } else {
+    ModelDestroy();
+  }
+  const int lost = before - (upCount + secondLegStackedUpCount);
+  if (lost <= 0) return;
+  if (showEffects) ShowChange(-lost);
+  if (lossFeedback && target) lossFeedback->Play(*target);
+}
+
+void BuildManager::ShowChange(int pieces) {
+  if (pieces == 0 || !scoreCollectionTextTemplate) return;
+  const bool gain = pieces > 0;
+  engine::Handle<presentation::RisingText>& latest = gain ? gainText_ : lossText_;
+  if (latest && latest->Showing()) {
+    latest->Add(gain ? pieces : -pieces);
     return;
   }
-  ModelDestroy();
+  const engine::Handle<engine::RectTransform>& from = gain ? fromRect : lossFromRect;
+  engine::Transform* canvas = gameManagerCanvas ? &gameManagerCanvas->transform() : nullptr;
+  engine::GameObject* floating = world().Instantiate(*scoreCollectionTextTemplate, canvas);
+  floating->SetTag("TextObject");
+  KeepUntilLevelEnd(*floating);
+  if (from) floating->transform().SetPosition(from->transform().position());
+  auto* rising = floating->AddComponent<presentation::RisingText>();
+  rising->sign = gain ? '+' : '-';
+  if (toRect && fromRect) rising->rise = toRect->transform().position().y - fromRect->transform().position().y;
+  if (engine::Text* text = floating->GetComponentInChildren<engine::Text>(); text && !gain)
+    text->color = engine::Color(1.0f, 0.32f, 0.28f, 1.0f);
+  rising->Add(gain ? pieces : -pieces);
+  latest = rising;
 }
 
 void BuildManager::ModelDestroy() {
@@ -240,12 +272,13 @@ void BuildManager::ModelDestroy() {
   if (am) am->PlayRightSound();
   if (characterLogic) characterLogic->SlowDown();
   if (upCount == 0) {
-    GameFailed();
+    GameFailed(FailureCause::NoPiecesLeft);
     if (characterLogic) characterLogic->moving = false;
   }
 }
 
-void BuildManager::GameFailed() {
+void BuildManager::GameFailed(FailureCause cause) {
+  failureCause = cause;
   RaiseModel(-initialBottomOffest);
   firstLiftDone = false;
   if (gm) gm->GameFailed("WRONG SIDE");
@@ -362,7 +395,7 @@ void BuildManager::SecondLegStackUp() {
   if (!pole) return;
   if (!secondLegStackStarted) {
     if (secondLeg) world().Destroy(secondLeg.get());
-    if (!secondLegTemplate) throw std::runtime_error("BuildManager on '" + gameObject().name() + "': no secondLegTemplate set in the scene");
+    if (!secondLegTemplate) throw engine::ContentError("BuildManager on '" + gameObject().name() + "': no secondLegTemplate set in the scene");
     if (!characterLogic) throw std::runtime_error("BuildManager: no runner (CharacterLogic) to carry the second leg");
     engine::GameObject* leg = world().Instantiate(*secondLegTemplate, &characterLogic->transform());
     secondLeg = leg;

@@ -36,10 +36,15 @@ class GameManager;
 }
 namespace presentation {
 class AudioManager;
+class LossFeedback;
+class RisingText;
 }
 namespace building {
 
 class ScoreManager;
+
+// Why the builder failed the level (all with the remark "WRONG SIDE"), for the failure screen.
+enum class FailureCause { None, NoPiecesLeft, Wall, Fell };
 
 class BuildManager : public engine::Component {
  public:
@@ -55,8 +60,9 @@ class BuildManager : public engine::Component {
   engine::ObjectRef goUpTemplate;
   engine::ObjectRef scoreCollectionTextTemplate;
   engine::ObjectRef gameManagerCanvas;
-  engine::Handle<engine::RectTransform> fromRect;
-  engine::Handle<engine::RectTransform> toRect;
+  engine::Handle<engine::RectTransform> fromRect;      // where gain texts start ("+1")
+  engine::Handle<engine::RectTransform> toRect;        // how high they rise
+  engine::Handle<engine::RectTransform> lossFromRect;  // where loss texts start ("-1")
   engine::Handle<engine::Image> greenImage;  // progress bar: fill = upCount / count
   engine::Handle<engine::Text> aboutText;
   engine::Handle<engine::Text> makeText;
@@ -79,6 +85,7 @@ class BuildManager : public engine::Component {
   // Tallies of the current level (run reports): pieces added to and taken from the model.
   int piecesBuilt = 0;
   int piecesLost = 0;
+  FailureCause failureCause = FailureCause::None;  // of the latest failure this level
 
   // The second leg and the finale.
   float stackUpHeight = 0.5f;
@@ -99,6 +106,7 @@ class BuildManager : public engine::Component {
   engine::Handle<presentation::AudioManager> am;
   engine::Handle<ScoreManager> sm;
   engine::Handle<RunnerControl> characterLogic;  // the runner
+  engine::Handle<presentation::LossFeedback> lossFeedback;  // on this object; flashes and shakes the model
 
   void Awake() override;
   void OnEnable() override;
@@ -108,11 +116,17 @@ class BuildManager : public engine::Component {
   // One piece: onto the model until it is complete, then onto the second leg.
   void BuildOnce();
   // One piece off: from the second leg while one is stacked, else from the model. An empty model
-  // has nothing to lose: the call then changes nothing (no sinking, no failure).
+  // has nothing to lose: the call then changes nothing (no sinking, no failure). A piece lost
+  // shows "-1" (merged with the losses just before it), flashes the model red and shakes it.
   void DestroyOnce();
+  // The HUD's count of a change: "+N" (pieces > 0) or "-N" rising beside the score. A change while
+  // the last text of its sign still shows adds to it instead of starting another.
+  void ShowChange(int pieces);
   engine::Routine Build();    // "Build": one BuildOnce every waitTime until stopped by name
   engine::Routine Destroy();  // "Destroy": one DestroyOnce every waitTime while the model has pieces
-  void GameFailed();  // lowers the model and fails the level with "WRONG SIDE"
+  // Lowers the model and fails the level with "WRONG SIDE"; `cause` says why, for the screen.
+  void GameFailed(FailureCause cause);
+  void GameFailed() { GameFailed(FailureCause::None); }
   void SetDistanceSlider(float percent);  // the progress bar's fill amount
   void ShowScoreCollectionAnim(const engine::GameObject* textTemplate, const std::string& textValue, float animHeight,
                                float time, float scale);
@@ -146,6 +160,8 @@ class BuildManager : public engine::Component {
   // Go-up markers and collection texts still running: a level start cancels every tween without
   // its completion, so these are removed by the level setup instead.
   std::vector<engine::ObjectRef> runningEffects_;
+  engine::Handle<presentation::RisingText> gainText_;
+  engine::Handle<presentation::RisingText> lossText_;
 };
 
 }  // namespace building

@@ -1,6 +1,7 @@
 #include "building/building_types.h"
 
 #include "building/build_manager.h"
+#include "presentation/loss_feedback.h"
 #include "building/score_manager.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/shader.h"
@@ -29,6 +30,8 @@ void RegisterBuildingTypes(engine::TypeRegistry& registry) {
       .Field("gameManagerCanvas", &BuildManager::gameManagerCanvas)
       .Field("fromRect", &BuildManager::fromRect)
       .Field("toRect", &BuildManager::toRect)
+      .Field("lossFromRect", &BuildManager::lossFromRect)
+      .Field("lossFeedback", &BuildManager::lossFeedback)
       .Field("greenImage", &BuildManager::greenImage)
       .Field("aboutText", &BuildManager::aboutText)
       .Field("makeText", &BuildManager::makeText)
@@ -67,7 +70,7 @@ void RegisterBuildingTypes(engine::TypeRegistry& registry) {
       .Field("characterLogic", &BuildManager::characterLogic)
       .Method("BuildOnce", &BuildManager::BuildOnce)
       .Method("DestroyOnce", &BuildManager::DestroyOnce)
-      .Method("GameFailed", &BuildManager::GameFailed)
+      .Method("GameFailed", static_cast<void (BuildManager::*)()>(&BuildManager::GameFailed))
       .Method("OnLevelLoaded", &BuildManager::OnLevelLoaded)
       .Method("OnEditValueChanged", &BuildManager::OnEditValueChanged)
       .Method("EatRemaining", &BuildManager::EatRemaining)

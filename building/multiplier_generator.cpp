@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/app/application.h"
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -51,7 +52,7 @@ engine::Transform* FindLive(engine::Transform& root, const std::string& name) {
 engine::GameObject& RequireChild(const engine::GameObject& object, const char* name, const char* templateField) {
   engine::Transform* child = object.transform().Find(name);
   if (!child)
-    throw std::runtime_error(std::string("MultiplierGenerator: ") + templateField + " \"" + object.name() +
+    throw engine::ContentError(std::string("MultiplierGenerator: ") + templateField + " \"" + object.name() +
                              "\" has no child named \"" + name + "\"");
   return child->gameObject();
 }
@@ -60,7 +61,7 @@ template <typename T>
 T& RequireBelow(const engine::GameObject& object, const char* what, const char* templateField) {
   T* found = object.GetComponentInChildren<T>(true);
   if (!found)
-    throw std::runtime_error(std::string("MultiplierGenerator: ") + templateField + " \"" + object.name() + "\" has no " +
+    throw engine::ContentError(std::string("MultiplierGenerator: ") + templateField + " \"" + object.name() + "\" has no " +
                              what);
   return *found;
 }
@@ -127,10 +128,10 @@ void MultiplierGenerator::PlaceAtLevelMarker() {
 }
 
 void MultiplierGenerator::CheckTemplates() const {
-  if (!mulTemplate) throw std::runtime_error("MultiplierGenerator: mulTemplate is not set");
-  if (!lastMulTemplate) throw std::runtime_error("MultiplierGenerator: lastMulTemplate is not set");
-  if (!obstacleTemplate) throw std::runtime_error("MultiplierGenerator: obstacleTemplate is not set");
-  if (colors.empty()) throw std::runtime_error("MultiplierGenerator: colors is empty; give the units at least one colour");
+  if (!mulTemplate) throw engine::ContentError("MultiplierGenerator: mulTemplate is not set");
+  if (!lastMulTemplate) throw engine::ContentError("MultiplierGenerator: lastMulTemplate is not set");
+  if (!obstacleTemplate) throw engine::ContentError("MultiplierGenerator: obstacleTemplate is not set");
+  if (colors.empty()) throw engine::ContentError("MultiplierGenerator: colors is empty; give the units at least one colour");
   RequireChild(*mulTemplate, kUnitChildName, "mulTemplate");
   RequireBelow<engine::MeshRenderer>(*mulTemplate, "mesh renderer", "mulTemplate");
   RequireBelow<engine::Text>(*mulTemplate, "Text for the label", "mulTemplate");
@@ -138,9 +139,9 @@ void MultiplierGenerator::CheckTemplates() const {
   for (const char* cube : {kRightCubeName, kLeftCubeName}) {
     engine::GameObject& part = RequireChild(*obstacleTemplate, cube, "obstacleTemplate");
     if (!part.GetComponent<engine::MeshRenderer>())
-      throw std::runtime_error(std::string("MultiplierGenerator: obstacleTemplate's \"") + cube + "\" has no mesh renderer");
+      throw engine::ContentError(std::string("MultiplierGenerator: obstacleTemplate's \"") + cube + "\" has no mesh renderer");
     if (!part.GetComponent<engine::BoxCollider>())
-      throw std::runtime_error(std::string("MultiplierGenerator: obstacleTemplate's \"") + cube + "\" has no box collider");
+      throw engine::ContentError(std::string("MultiplierGenerator: obstacleTemplate's \"") + cube + "\" has no box collider");
   }
 }
 

@@ -1,5 +1,8 @@
 #include "building/score_manager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -16,6 +19,11 @@ void SetText(const engine::Handle<engine::Text>& text, const std::string& value)
 }
 void SetShown(const engine::Handle<engine::Text>& text, bool shown) {
   if (text) text->gameObject().SetActive(shown);
+}
+
+// Scores stop at the ends of int instead of wrapping round to the other sign.
+int Saturated(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -87,21 +95,21 @@ void ScoreManager::Unsubscribe() {
 }
 
 void ScoreManager::IncrmentScore(int point) {
-  score += point;
+  score = Saturated(std::int64_t{score} + point);
   SetText(scoreText, std::to_string(score));
 }
 
-void ScoreManager::DecrmentScore(int point) { score -= point; }
+void ScoreManager::DecrmentScore(int point) { score = Saturated(std::int64_t{score} - point); }
 
 void ScoreManager::DisplayScores(int multiplier) {
   lastMultiplier = multiplier;
   SetText(scoreText, std::to_string(score));
   SetText(multiplierText, std::to_string(multiplier).insert(0, 1, 'x'));
   SetShown(multiplierText, true);
-  const int finalScore = score * multiplier;
+  const int finalScore = Saturated(std::int64_t{score} * multiplier);
   SetText(finalScoreText, std::to_string(finalScore));
   SetShown(finalScoreText, true);
-  totalScore += finalScore;
+  totalScore = Saturated(std::int64_t{totalScore} + finalScore);
   SetText(totalScoreText, std::to_string(totalScore));
   // With the controller's counter in one transaction: the controller has already counted the win,
   // so a kill at any moment leaves neither a total without its won level nor the reverse.

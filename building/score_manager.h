@@ -5,7 +5,8 @@
 // second leg; the finale hands over the multiplier through DisplayScores, which shows the
 // multiplier and the final score (score x multiplier) and adds the final score to the total
 // stored under "TotalScore". The total is read from the stored settings once, when the first
-// score keeper wakes; from then on the one in memory is the master.
+// score keeper wakes; from then on the one in memory is the master. Sums and products stop at
+// the ends of int (2147483647) rather than wrapping to the other sign.
 //
 // Lifetime: the first ScoreManager to wake publishes itself in `Instance` and keeps its object
 // (with the object's root) across scene loads. A later one (the reloaded scene's copy) hands the new scene's game

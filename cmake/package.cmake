@@ -9,7 +9,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Portrait 3D runner that slices what it me
 set(CPACK_PACKAGE_DESCRIPTION "Your runner carries a blade along a track and slices the collectables it meets: \
 every build-coloured item adds a slice to a figure rising on a pole, destroy-coloured items and lava \
 take slices away, and each level ends in a multiplier run. Also a ball-sorting mode, a roller variant \
-and the level-authoring tools (slicerun-author, slicerun-slice, slicerun-sounds, slicerun-figures).")
+and the level-authoring tools (slicerun-author, slicerun-slice, slicerun-sounds, slicerun-figures, \
+slicerun-balance).")
 set(SLICERUN_PACKAGE_MAINTAINER "slicerun maintainers <maintainers@users.noreply.c-seed-ea125761.example>"
     CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT "${SLICERUN_PACKAGE_MAINTAINER}")

@@ -1,11 +1,13 @@
 #include "flow/flow_types.h"
 
 #include "flow/developer_menu.h"
+#include "flow/developer_only.h"
 #include "flow/game_manager.h"
 #include "flow/level_loop_script.h"
 #include "flow/load_game.h"
 #include "flow/load_main_scene.h"
 #include "flow/mode_switch.h"
+#include "flow/pause_menu.h"
 
 namespace flow {
 
@@ -40,6 +42,16 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
       .RoutineMethod("PlayConfetti", &GameManager::PlayConfetti);
   registry.Register<LoadGame>("LoadGame");
   registry.Register<LoadMainScene>("LoadMainScene").Method("LoadPlayScene", &LoadMainScene::LoadPlayScene);
+  registry.Register<DeveloperOnly>("DeveloperOnly");
+  registry.Register<PauseMenu>("PauseMenu")
+      .Field("panel", &PauseMenu::panel)
+      .Field("soundButton", &PauseMenu::soundButton)
+      .Field("vibrationButton", &PauseMenu::vibrationButton)
+      .Method("Pause", &PauseMenu::Pause)
+      .Method("Resume", &PauseMenu::Resume)
+      .Method("TogglePause", &PauseMenu::TogglePause)
+      .Method("ToggleSound", &PauseMenu::ToggleSound)
+      .Method("ToggleVibration", &PauseMenu::ToggleVibration);
   registry.Register<DeveloperMenu>("DeveloperMenu")
       .Field("panel", &DeveloperMenu::panel)
       .Field("gameManager", &DeveloperMenu::gameManager)

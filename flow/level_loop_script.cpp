@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
@@ -29,15 +30,15 @@ void LevelLoopScript::OnApplicationPause(bool paused) {
 void LevelLoopScript::LoadLevel(bool nextLevel) {
   // Checked before anything changes, so a scene without templates keeps its current level.
   if (levelTemplateCount <= 0)
-    throw std::runtime_error("LevelLoopScript on '" + gameObject().name() +
-                             "': customLevelTemplates is empty; the scene must give at least one level template");
+    throw engine::ContentError("LevelLoopScript on '" + gameObject().name() +
+                               "': customLevelTemplates is empty; the scene must give at least one level template");
   const int level = nextLevel ? currentLevel + 1 : currentLevel;
   // A stored counter below 1 (damaged save data) still picks an entry instead of indexing before it.
   const int entry = ((level - 1) % levelTemplateCount + levelTemplateCount) % levelTemplateCount;
   const engine::ObjectRef levelTemplate =
       entry < static_cast<int>(customLevelTemplates.size()) ? customLevelTemplates[entry] : engine::ObjectRef();
   if (!levelTemplate)
-    throw std::runtime_error("LevelLoopScript on '" + gameObject().name() + "': customLevelTemplates[" +
+    throw engine::ContentError("LevelLoopScript on '" + gameObject().name() + "': customLevelTemplates[" +
                              std::to_string(entry) + "] is not set");
 
   engine::World& owner = world();

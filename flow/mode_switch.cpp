@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/button.h"
 #include "flow/game_manager.h"
 #include "flow/load_main_scene.h"
 
@@ -10,6 +11,12 @@ namespace flow {
 
 void ModeSwitch::Awake() {
   (void)SceneIndexOfMode(mode, kRollerSceneIndex + 1);  // throws for an unknown name
+}
+
+void ModeSwitch::Start() {
+  engine::SceneManager& scenes = world().GetSystem<engine::SceneManager>();
+  if (SceneIndexOfMode(mode, scenes.sceneCount()) != scenes.activeSceneIndex()) return;
+  if (auto* button = GetComponent<engine::Button>()) button->interactable = false;
 }
 
 void ModeSwitch::Switch() {

@@ -9,6 +9,7 @@ namespace options {
 namespace {
 
 const std::vector<std::string> kModeNames = {"runner", "ballsort", "roller"};
+const std::vector<std::string> kSkillNames = {"novice", "casual", "expert"};
 
 GameOptions& Current() {
   static GameOptions options;
@@ -20,9 +21,13 @@ struct ProgramCommandLine {
   engine::CommandLine line{"slicerun", "slicerun: a portrait runner that slices what it meets."};
   GameOptions game;
   std::string mode = "runner";
+  std::string skill;  // empty: not given
 
   ProgramCommandLine() {
     line.AddSwitch("--autoplay", "let a bot play", game.autoplay);
+    line.AddChoice("--autoplay-skill", "how well the bot plays: novice, casual or expert (default); needs --autoplay",
+                   kSkillNames, skill);
+    line.AddSwitch("--dev", "show the developer controls (tuning panels, DEV menu, frame counter)", game.dev);
     line.AddCount("--levels", "stop after N finished levels", game.levels);
     line.AddChoice("--mode", "runner (default), ballsort or roller", kModeNames, mode);
     line.AddPath("--report", "FILE", "write one JSON line per finished level to FILE", game.reportPath);
@@ -33,6 +38,15 @@ struct ProgramCommandLine {
 };
 
 }  // namespace
+
+const char* AutoplaySkillName(AutoplaySkill skill) {
+  switch (skill) {
+    case AutoplaySkill::Novice: return "novice";
+    case AutoplaySkill::Casual: return "casual";
+    case AutoplaySkill::Expert: return "expert";
+  }
+  return "expert";
+}
 
 const char* GameModeName(GameMode mode) {
   switch (mode) {
@@ -49,8 +63,12 @@ ProgramOptions ParseProgramCommandLine(const std::vector<std::string>& arguments
   options.engine = commandLine.line.Parse(arguments);
   options.game = commandLine.game;
   GameModeNamed(commandLine.mode, options.game.mode);
+  for (AutoplaySkill skill : {AutoplaySkill::Novice, AutoplaySkill::Casual, AutoplaySkill::Expert})
+    if (commandLine.skill == AutoplaySkillName(skill)) options.game.autoplaySkill = skill;
   if (options.engine.help) return options;
   const GameOptions& game = options.game;
+  if (!commandLine.skill.empty() && !game.autoplay)
+    throw engine::UsageError("--autoplay-skill sets how well the bot plays: give --autoplay too");
   if (!game.replayPath.empty()) {
     // The replay brings its own seed and mode, and its own input.
     const bool modeGiven = std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
@@ -87,6 +105,11 @@ const GameOptions& Options() { return Current(); }
 
 const std::string& ReplayFileOfRun() {
   return Current().replayPath.empty() ? Current().recordPath : Current().replayPath;
+}
+
+std::string SkillOfRun() {
+  if (Current().autoplay) return AutoplaySkillName(Current().autoplaySkill);
+  return Current().replayPath.empty() ? std::string() : Current().replayedSkill;
 }
 
 GameOptions SetOptions(GameOptions options) {

@@ -16,16 +16,25 @@ namespace options {
 
 enum class GameMode { Runner, BallSort, Roller };
 
+// How well the --autoplay bot plays (figures in options/bot_skill.h).
+enum class AutoplaySkill { Novice, Casual, Expert };
+
+// "novice", "casual", "expert": the names the command line and the run report use.
+const char* AutoplaySkillName(AutoplaySkill skill);
+
 // "runner", "ballsort", "roller": the names the command line and the run report use.
 const char* GameModeName(GameMode mode);
 
 struct GameOptions {
   bool autoplay = false;        // a bot plays
+  AutoplaySkill autoplaySkill = AutoplaySkill::Expert;  // how well it plays
+  bool dev = false;             // developer controls: tuning panels, DEV menu, frame counter
   std::optional<int> levels;    // stop after this many finished levels (1 or more)
   GameMode mode = GameMode::Runner;
   std::string reportPath;       // empty: no report
   std::string recordPath;       // --record: the run's input is written there as a replay
   std::string replayPath;       // --replay: the run plays that replay's input
+  std::string replayedSkill;    // the skill of the bot whose recorded input a replay plays ("": a person's)
 };
 
 struct ProgramOptions {
@@ -46,6 +55,9 @@ std::string ProgramUsage();
 const GameOptions& Options();
 // The replay this run records or plays (empty: none), which its report lines name.
 const std::string& ReplayFileOfRun();
+// The skill of the bot whose input this run plays (--autoplay's, or the one a replay recorded);
+// empty when a person's input is played.
+std::string SkillOfRun();
 // Replaces them (the program at start; tests around a run) and returns the previous ones.
 GameOptions SetOptions(GameOptions options);
 

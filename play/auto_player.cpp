@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/app/application.h"
 #include "engine/core/transform.h"
@@ -67,10 +68,13 @@ void AutoPlayer::Awake() {
   }
   if (!gameManager) gameManager = world().FindObjectOfType<flow::GameManager>();
   if (!gameManager) throw std::runtime_error("AutoPlayer on '" + gameObject().name() + "': no GameManager in the scene");
-  if (application && application->options().seed)
+  skill_ = options::BotSkillFigures(options::Options().autoplaySkill);
+  if (application && application->options().seed) {
     aimRandom_.seed(static_cast<std::mt19937::result_type>(*application->options().seed) ^ 0x5eedu);
+    skillRandom_.seed(static_cast<std::mt19937::result_type>(*application->options().seed) ^ 0x5c111u);
+  }
   planner_.laneLimit = kLaneLimit;
-  planner_.lookAhead = lookAhead;
+  planner_.lookAhead = std::min(lookAhead, skill_.lookAhead);
   seen_.reserve(256);
   visible_.reserve(256);
   auto provider = std::make_unique<engine::ScriptedInputProvider>();
@@ -91,6 +95,9 @@ void AutoPlayer::OnLevelStarted() {
   looked_ = false;
   lane_ = 0.0f;
   seen_.clear();
+  wobble_ = 0.0f;
+  chosenNext_ = 0;
+  chosenCount_ = 0;
 }
 
 bool AutoPlayer::Tap(const engine::GameObject* control) {
@@ -142,7 +149,30 @@ void AutoPlayer::Update() {
   const glm::vec3 position = runner_->transform().position();
   CollectVisible();
   lane_ = planner_.ChooseLane(visible_, position.x, position.z, lane_);
-  Steer(position, lane_);
+  Steer(position, ReactedLane(lane_, position.x));
+}
+
+float AutoPlayer::ReactedLane(float chosen, float fallback) {
+  if (skill_.reactionSeconds <= 0.0f) return chosen;
+  const double now = world().time().time;
+  chosen_[chosenNext_] = {now, chosen};
+  chosenNext_ = (chosenNext_ + 1) % chosen_.size();
+  chosenCount_ = std::min(chosenCount_ + 1, chosen_.size());
+  // The newest choice that is at least the reaction time old.
+  for (std::size_t back = 1; back <= chosenCount_; ++back) {
+    const ChosenLane& entry = chosen_[(chosenNext_ + chosen_.size() - back) % chosen_.size()];
+    if (now - entry.time >= skill_.reactionSeconds - 1e-6) return entry.lane;
+  }
+  return fallback;
+}
+
+TrackThing::Kind AutoPlayer::Judge(const char* tag, TrackThing::Kind kind) {
+  if (skill_.colourMistakeChance <= 0.0f) return kind;
+  const std::string_view name = tag;
+  const bool coloured = name == items::tags::kCollectableBuild || name == items::tags::kBuildMulti ||
+                        name == items::tags::kCollectableDestroy || name == items::tags::kDestroyMulti;
+  if (!coloured || std::uniform_real_distribution<float>(0.0f, 1.0f)(skillRandom_) >= skill_.colourMistakeChance) return kind;
+  return kind == TrackThing::Kind::Piece ? TrackThing::Kind::Hazard : TrackThing::Kind::Piece;
 }
 
 void AutoPlayer::LookAtTrack() {
@@ -155,6 +185,7 @@ void AutoPlayer::LookAtTrack() {
 
 void AutoPlayer::See(engine::GameObject& object, TrackThing::Kind kind) {
   const char* tag = Meaning(object)->tag;
+  kind = Judge(tag, kind);
   // What the player sees of it: its own mesh, or (for zones and walls built of parts) each part.
   std::vector<engine::MeshRenderer*> renderers;
   if (auto* own = object.GetComponent<engine::MeshRenderer>()) renderers.push_back(own);
@@ -189,7 +220,13 @@ void AutoPlayer::Steer(const glm::vec3& runner, float laneX) {
   if (screen.x <= 0.0f) return;
   const float pixelsPerReference = screen.x / kDragReference;
   script_->SetMouseXPerPixel(1.0f / pixelsPerReference);
-  const float drag = std::clamp((laneX - runner.x) * kGain, -kMaxDrag, kMaxDrag);
+  if (skill_.steerWobble > 0.0f) {
+    // A drift that lasts about wobbleSeconds: each step keeps most of the last one's.
+    const float keep = std::exp(-world().time().deltaTime / std::max(skill_.wobbleSeconds, 1e-3f));
+    const float fresh = std::normal_distribution<float>(0.0f, 1.0f)(skillRandom_);
+    wobble_ = keep * wobble_ + skill_.steerWobble * std::sqrt(1.0f - keep * keep) * fresh;
+  }
+  const float drag = std::clamp((laneX - runner.x) * kGain + wobble_, -kMaxDrag, kMaxDrag);
   finger_.x += drag * pixelsPerReference;
   if (finger_.x < 0.08f * screen.x || finger_.x > 0.92f * screen.x) {
     script_->ReleaseTouch();  // out of room: lift the finger, put it down mid-screen next frame

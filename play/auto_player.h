@@ -15,9 +15,13 @@
 // the confetti, the scores) and taps NEXT or RETRY.
 //
 // Like a player it is not exact: it aims at a point of each piece drawn from the run's seed, so a
-// seed replays the same run. Without --autoplay it switches itself off in Awake and never touches
-// the input.
+// seed replays the same run. Below the expert skill (--autoplay-skill, figures in
+// options/bot_skill.h) it is also slow, short-sighted and unsteady as a person is: it steers for
+// the lane it chose `reactionSeconds` ago, plans over less of the track, its finger wobbles (a
+// drift drawn from the seed) and it takes some items for the other colour when it looks at the
+// track. Without --autoplay it switches itself off in Awake and never touches the input.
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -26,6 +30,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
+#include "options/bot_skill.h"
 #include "play/lane_planner.h"
 
 namespace engine {
@@ -61,6 +66,11 @@ class AutoPlayer : public engine::Component {
   void CollectVisible();
   // Moves the held finger so the runner heads for `laneX`.
   void Steer(const glm::vec3& runner, float laneX);
+  // Notes the lane chosen now and returns the one chosen `reactionSeconds` ago (`fallback` while
+  // the level is younger than that).
+  float ReactedLane(float chosen, float fallback);
+  // What a person of the bot's skill takes `kind` for: a colour may be mistaken.
+  TrackThing::Kind Judge(const char* tag, TrackThing::Kind kind);
 
   struct SeenThing {
     engine::ObjectRef object;
@@ -68,8 +78,19 @@ class AutoPlayer : public engine::Component {
     TrackThing footprint;
   };
 
+  struct ChosenLane {
+    double time;  // scaled seconds of the choice
+    float lane;
+  };
+
   engine::ScriptedInputProvider* script_ = nullptr;  // owned by the input system
   std::mt19937 aimRandom_{2};
+  options::BotSkill skill_;
+  std::mt19937 skillRandom_{3};  // the skill's draws only, so the expert's aim stays as it was
+  float wobble_ = 0.0f;          // the finger's drift now, "Mouse X" per step
+  std::array<ChosenLane, 256> chosen_{};  // ring of the latest choices (256 steps > 4 s)
+  std::size_t chosenNext_ = 0;
+  std::size_t chosenCount_ = 0;
   LanePlanner planner_;
   engine::ObjectRef runner_;
   std::vector<SeenThing> seen_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "building/build_manager.h"
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
@@ -42,30 +43,45 @@ void LevelSetter::OnGameOver(bool won) {
 const engine::GameObject& LevelSetter::LevelTemplateFor(int levelNumber) const {
   const std::string where = "LevelSetter on '" + gameObject().name() + "': ";
   if (levelNumber <= 1) {
-    if (!level0) throw std::runtime_error(where + "no level0 template set in the scene");
+    if (!level0) throw engine::ContentError(where + "no level0 template set in the scene");
     return *level0;
   }
-  if (levels.empty()) throw std::runtime_error(where + "levels is empty; level " + std::to_string(levelNumber) + " needs a template");
+  if (levels.empty()) throw engine::ContentError(where + "levels is empty; level " + std::to_string(levelNumber) + " needs a template");
   const std::size_t entry = static_cast<std::size_t>(levelNumber - 2) % levels.size();
-  if (!levels[entry]) throw std::runtime_error(where + "levels entry " + std::to_string(entry) + " is not set");
+  if (!levels[entry]) throw engine::ContentError(where + "levels entry " + std::to_string(entry) + " is not set");
   return *levels[entry];
 }
 
 int LevelSetter::WrappedCharacterIndex(int index) const {
   const int count = static_cast<int>(characterList.size());
   const int firstOnly = firstTimeOnlyCharacterCount;
-  if (count == 0) throw std::runtime_error("LevelSetter on '" + gameObject().name() + "': characterList is empty");
+  if (count == 0) throw engine::ContentError("LevelSetter on '" + gameObject().name() + "': characterList is empty");
   if (firstOnly < 0 || firstOnly >= count)
-    throw std::runtime_error("LevelSetter on '" + gameObject().name() + "': firstTimeOnlyCharacterCount " +
+    throw engine::ContentError("LevelSetter on '" + gameObject().name() + "': firstTimeOnlyCharacterCount " +
                              std::to_string(firstOnly) + " leaves no model for the later passes (characterList holds " +
                              std::to_string(count) + ")");
   if (index < count) return index;
   return firstOnly + (index - firstOnly) % (count - firstOnly);
 }
 
+void LevelSetter::CheckLists() const {
+  const std::string where = "LevelSetter on '" + gameObject().name() + "': ";
+  if (!level0) throw engine::ContentError(where + "no level0 template set in the scene");
+  if (levels.empty()) throw engine::ContentError(where + "levels is empty; levels 2 and up need a template");
+  for (std::size_t entry = 0; entry < levels.size(); ++entry)
+    if (!levels[entry]) throw engine::ContentError(where + "levels entry " + std::to_string(entry) + " is not set");
+  (void)WrappedCharacterIndex(0);  // an empty list or a first pass that leaves nothing
+  for (std::size_t entry = 0; entry < characterList.size(); ++entry)
+    if (!characterList[entry])
+      throw engine::ContentError(where + "characterList entry " + std::to_string(entry) + " is not set");
+}
+
 void LevelSetter::SetCharacter() {
+  // Every entry is checked at the first level start: a list that fails only at a later level
+  // would let the first one play and then stop the game in the middle.
+  CheckLists();
   if (characterLogic && characterLogic->faceUs) characterLogic->SetInitialRotation();
-  if (!gameManager) throw std::runtime_error("LevelSetter on '" + gameObject().name() + "': no GameManager in the scene");
+  if (!gameManager) throw engine::ContentError("LevelSetter on '" + gameObject().name() + "': no GameManager in the scene");
   currentLevel = gameManager->currentLevel;
 
   if (level) world().Destroy(level.get());
@@ -77,7 +93,7 @@ void LevelSetter::SetCharacter() {
   if (buildManager && buildManager->target) world().Destroy(buildManager->target.get());
   const engine::ObjectRef& model = characterList[static_cast<std::size_t>(characterIndex)];
   if (!model)
-    throw std::runtime_error("LevelSetter on '" + gameObject().name() + "': characterList entry " +
+    throw engine::ContentError("LevelSetter on '" + gameObject().name() + "': characterList entry " +
                              std::to_string(characterIndex) + " is not set");
   currentCharacter = world().Instantiate(*model, model->transform().position(), model->transform().rotation());
   if (characterLogic && !characterLogic->faceUs) currentCharacter->transform().SetLocalEulerAngles(glm::vec3(0.0f));

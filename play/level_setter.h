@@ -62,9 +62,12 @@ class LevelSetter : public building::ModelSource {
   void OnGameOver(bool won);  // a win moves to the next model
 
   // The template for `levelNumber` (from 1) and the wrapped model index for `index`; they throw
-  // std::runtime_error naming the empty list.
+  // engine::ContentError naming the empty list.
   const engine::GameObject& LevelTemplateFor(int levelNumber) const;
   int WrappedCharacterIndex(int index) const;
+  // Throws engine::ContentError, naming the field, unless every template and model is set and the
+  // first-pass count leaves models for the later passes. SetCharacter checks this each time.
+  void CheckLists() const;
 };
 
 }  // namespace play

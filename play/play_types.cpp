@@ -4,6 +4,7 @@
 #include "engine/core/type_registry.h"
 #include "flow/game_manager.h"
 #include "play/auto_player.h"
+#include "play/level_end_screen.h"
 #include "play/level_setter.h"
 #include "play/moment_screenshots.h"
 #include "play/run_report.h"
@@ -13,6 +14,12 @@
 namespace play {
 
 void RegisterPlayTypes(engine::TypeRegistry& registry) {
+  registry.Register<LevelEndScreen>("LevelEndScreen")
+      .Field("gameManager", &LevelEndScreen::gameManager)
+      .Field("builder", &LevelEndScreen::builder)
+      .Field("reasonText", &LevelEndScreen::reasonText)
+      .Field("winPanel", &LevelEndScreen::winPanel)
+      .Field("failPanel", &LevelEndScreen::failPanel);
   registry.Register<LevelSetter>("LevelSetter")
       .Field("level0", &LevelSetter::level0)
       .Field("levels", &LevelSetter::levels)

@@ -100,6 +100,7 @@ void RunReport::OnDisable() {
 
 void RunReport::Update() {
   ++levelFrames_;
+  if (finaleStartTime_ < 0.0 && builder_ && builder_->eatStarted) finaleStartTime_ = world().time().time;
   // The last level's pieces are still there in the frame the next one starts (freed at its end).
   if (world().time().frameCount != levelStartFrame_)
     piecesAliveMax_ = std::max(piecesAliveMax_, presentation::DestroyOffCamera::aliveCount());
@@ -117,6 +118,8 @@ void RunReport::OnLevelStarted() {
   cutsAtLevelStart_ = characterLogic ? characterLogic->cutCount : 0;
   piecesAliveMax_ = 0;
   levelStartTime_ = world().time().time;
+  finaleStartTime_ = -1.0;
+  builder_ = world().FindObjectOfType<building::BuildManager>();
   frameMilliseconds_.clear();
 }
 
@@ -146,8 +149,12 @@ void RunReport::OnLevelOver(bool won) {
       {"balls_total", nullptr},
       {"balls_sorted", nullptr},
       {"replay", nullptr},
+      {"skill", nullptr},
+      {"finale_seconds", nullptr},
   };
+  if (won && finaleStartTime_ >= 0.0) line["finale_seconds"] = Rounded(world().time().time - finaleStartTime_);
   if (!options::ReplayFileOfRun().empty()) line["replay"] = options::ReplayFileOfRun();
+  if (const std::string skill = options::SkillOfRun(); !skill.empty()) line["skill"] = skill;
   if (const auto* balls = world().FindObjectOfType<ballsort::BallSortTally>()) {
     line["balls_total"] = balls->ballsTotal();
     line["balls_sorted"] = balls->ballsSorted();

@@ -6,11 +6,15 @@
 //
 // A line holds: mode, level, won, remark ("" when won), score, multiplier, final, total,
 // pieces_built, pieces_lost, leg_pieces, cuts, figure, frames, sim_seconds, cpu_ms_p50,
-// cpu_ms_p99, cpu_ms_max, pieces_alive_max, balls_total, balls_sorted. Values that no part of the
-// running game keeps are null. `cuts` counts the runner's cuts (its cutCount over the level), `pieces_alive_max` the
-// most loose pieces alive at once in a frame of the level, and the ball counts come from the
-// scene's BallSortTally, if any. The cpu_ms figures are the game's own time a step, without the drawing
-// (engine::Application::lastStepMilliseconds). frames, sim_seconds and the processor-time figures cover the level from its start to its
+// cpu_ms_p99, cpu_ms_max, pieces_alive_max, balls_total, balls_sorted, replay, skill (of the bot
+// whose input played: --autoplay-skill, or a replay's; null for a person's input) and
+// finale_seconds (from the start of the lava finale to the win; null for a level not won through
+// it). Values that no part of the running game keeps are null. `cuts` counts the runner's cuts
+// (its cutCount over the level), `pieces_alive_max` the most loose pieces alive at once in a frame
+// of the level, and the ball counts come from the scene's BallSortTally, if any. The cpu_ms
+// figures are the game's own time a step, without the drawing
+// (engine::Application::lastStepMilliseconds). frames, sim_seconds and the processor-time figures
+// cover the level from its start to its
 // end. The file is emptied once per run, so a scene reload (Restart) keeps the earlier lines; it
 // is rewritten whole after every level through a temporary file, so it only ever holds complete
 // lines, and a write that fails ends the run with exit code 1.
@@ -21,6 +25,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+
+namespace building {
+class BuildManager;
+}
 
 namespace flow {
 class GameManager;
@@ -57,6 +65,8 @@ class RunReport : public engine::Component {
   long long cutsAtLevelStart_ = 0;
   std::size_t piecesAliveMax_ = 0;
   double levelStartTime_ = 0.0;
+  double finaleStartTime_ = -1.0;  // scaled seconds when the builder began eating the leg; -1: not yet
+  engine::Handle<building::BuildManager> builder_;  // the level's builder, if the scene has one
   std::vector<double> frameMilliseconds_;
 };
 

@@ -3,6 +3,8 @@
 #include "presentation/audio_manager.h"
 #include "presentation/confetti_burst.h"
 #include "presentation/destroy_off_camera.h"
+#include "presentation/loss_feedback.h"
+#include "presentation/rising_text.h"
 
 namespace presentation {
 
@@ -20,6 +22,12 @@ void RegisterPresentationTypes(engine::TypeRegistry& registry) {
       .Method("PlayExplosionSound", &AudioManager::PlayExplosionSound)
       .Method("PlayStackUpSound", &AudioManager::PlayStackUpSound)
       .Method("PlayStackDownSound", &AudioManager::PlayStackDownSound);
+  registry.Register<LossFeedback>("LossFeedback")
+      .Field("flashColor", &LossFeedback::flashColor)
+      .Field("flashSeconds", &LossFeedback::flashSeconds)
+      .Field("shakeSeconds", &LossFeedback::shakeSeconds)
+      .Field("shakeAmplitude", &LossFeedback::shakeAmplitude);
+  registry.Register<RisingText>("RisingText").Field("lifetime", &RisingText::lifetime).Field("rise", &RisingText::rise);
   registry.Register<ConfettiBurst>("ConfettiBurst")
       .Field("pieceCount", &ConfettiBurst::pieceCount)
       .Field("pieceSize", &ConfettiBurst::pieceSize)

@@ -91,7 +91,7 @@ struct Rules {
 
   void FallOff() {
     runner.moveSideWays = false;
-    builder().GameFailed();
+    builder().GameFailed(building::FailureCause::Fell);
     Require(runner.cameraFollow, "CameraFollow").followTarget = false;
   }
 
@@ -206,7 +206,7 @@ void CharacterLogic::OnControllerColliderHit(const engine::ControllerColliderHit
       rules.FinishFinale();
       Require(gameManager, "GameManager").GameWon();
     } else {
-      rules.builder().GameFailed();
+      rules.builder().GameFailed(building::FailureCause::Wall);
     }
     moving = false;
   }

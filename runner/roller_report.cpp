@@ -73,6 +73,8 @@ std::string RollerReport::Line() const {
       {"balls_total", nullptr},
       {"balls_sorted", nullptr},
       {"replay", nullptr},
+      {"skill", nullptr},  // the roller's bot plays one way only
+      {"finale_seconds", nullptr},
   };
   if (!options::ReplayFileOfRun().empty()) line["replay"] = options::ReplayFileOfRun();
   return line.dump();

@@ -24,6 +24,11 @@ engine::Handle<Control> Entry(const std::vector<engine::Handle<Control>>& list, 
   return slot < list.size() ? list[slot] : engine::Handle<Control>();
 }
 
+template <typename Control>
+void SetShown(const engine::Handle<Control>& control, bool shown) {
+  if (control) control->gameObject().SetActive(shown);
+}
+
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 }  // namespace
@@ -58,6 +63,7 @@ void TuningPanel::SetIF(int index, float value, const std::string& identifierNam
   SetLabel(Entry(ifTextList, slot), shown);
   ifValueList[slot] = value;
   SetLabel(Entry(ifIdentifierList, slot), identifierName);
+  ShowInputSlot(slot);
 }
 
 void TuningPanel::SetToggle(int index, bool value, const std::string& identifierName) {
@@ -65,6 +71,31 @@ void TuningPanel::SetToggle(int index, bool value, const std::string& identifier
   // Registering a value is not an edit by the tester: nobody is notified.
   if (auto toggle = Entry(tList, slot)) toggle->SetIsOnWithoutNotify(value);
   SetLabel(Entry(tIdentifierList, slot), identifierName);
+  ShowToggleSlot(slot);
+}
+
+void TuningPanel::HideUnusedSlots() {
+  for (std::size_t slot = 0; slot < static_cast<std::size_t>(kSlotCount); ++slot) {
+    SetShown(Entry(ifList, slot), false);
+    SetShown(Entry(ifTextList, slot), false);
+    SetShown(Entry(ifIdentifierList, slot), false);
+    SetShown(Entry(tList, slot), false);
+    SetShown(Entry(tIdentifierList, slot), false);
+  }
+  if (emptyNote) emptyNote->SetActive(true);
+}
+
+void TuningPanel::ShowInputSlot(std::size_t slot) {
+  SetShown(Entry(ifList, slot), true);
+  SetShown(Entry(ifTextList, slot), true);
+  SetShown(Entry(ifIdentifierList, slot), true);
+  if (emptyNote) emptyNote->SetActive(false);
+}
+
+void TuningPanel::ShowToggleSlot(std::size_t slot) {
+  SetShown(Entry(tList, slot), true);
+  SetShown(Entry(tIdentifierList, slot), true);
+  if (emptyNote) emptyNote->SetActive(false);
 }
 
 void TuningPanel::OnValueChanged() {

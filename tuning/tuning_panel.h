@@ -8,6 +8,10 @@
 // with four entries; the scene fills the control lists with the panel's controls and binds them:
 // input fields (end of edit) and toggles (value changed) to OnValueChanged, the panel's button to
 // ToggleVisibility. `tweakPanel` is the object shown and hidden by ToggleVisibility.
+//
+// Only slots in use show: the live panel hides every slot's controls when it wakes, and SetIF /
+// SetToggle show the slot they register (with its label). `emptyNote`, if set, shows while no
+// slot is in use, so an unused panel says so instead of showing blank boxes.
 
 #include <string>
 #include <string_view>
@@ -36,6 +40,7 @@ class TuningPanel : public engine::Component {
 
   ValueChangeEvent valueChange;
   engine::ObjectRef tweakPanel;
+  engine::ObjectRef emptyNote;
   std::vector<engine::Handle<engine::InputField>> ifList = std::vector<engine::Handle<engine::InputField>>(kSlotCount);
   std::vector<engine::Handle<engine::Text>> ifTextList = std::vector<engine::Handle<engine::Text>>(kSlotCount);
   std::vector<engine::Handle<engine::Text>> ifIdentifierList = std::vector<engine::Handle<engine::Text>>(kSlotCount);
@@ -59,6 +64,10 @@ class TuningPanel : public engine::Component {
   virtual void ToggleVisibility();
 
  protected:
+  // Hides the controls of every slot (the live panel, when it wakes).
+  void HideUnusedSlots();
+  void ShowInputSlot(std::size_t slot);
+  void ShowToggleSlot(std::size_t slot);
   // Logs once which controls the scene did not fill in.
   void ReportMissingControls() const;
   static void SetLabel(const engine::Handle<engine::Text>& label, const std::string& text);

@@ -15,6 +15,7 @@ Member Panel::*Own(Member TuningPanel::*member) {
 template <typename Panel>
 engine::TypeBuilder<Panel>& PanelFields(engine::TypeBuilder<Panel>& builder) {
   return builder.Field("tweakPanel", Own<Panel>(&TuningPanel::tweakPanel))
+      .Field("emptyNote", Own<Panel>(&TuningPanel::emptyNote))
       .Field("ifList", Own<Panel>(&TuningPanel::ifList))
       .Field("ifTextList", Own<Panel>(&TuningPanel::ifTextList))
       .Field("ifIdentifierList", Own<Panel>(&TuningPanel::ifIdentifierList))

@@ -12,6 +12,7 @@ engine::Handle<Tweak> Tweak::Instance;
 void Tweak::Awake() {
   if (!Instance) {
     if (tweakPanel) tweakPanel->SetActive(false);
+    HideUnusedSlots();
     Instance = this;
     world().DontDestroyOnLoad(&gameObject());
     ReportMissingControls();
@@ -19,7 +20,10 @@ void Tweak::Awake() {
   } else {
     world().Destroy(&gameObject());
   }
-  if (tIdentifierList.size() == static_cast<std::size_t>(kSlotCount)) SetLabel(tIdentifierList[3], "FrameRate");
+  if (tIdentifierList.size() == static_cast<std::size_t>(kSlotCount)) {
+    SetLabel(tIdentifierList[3], "FrameRate");
+    if (Instance.get() == this) ShowToggleSlot(3);
+  }
 }
 
 void Tweak::Update() {

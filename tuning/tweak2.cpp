@@ -14,6 +14,7 @@ void Tweak2::Awake() {
     return;
   }
   if (tweakPanel) tweakPanel->SetActive(false);
+  HideUnusedSlots();
   Instance = this;
   world().DontDestroyOnLoad(&gameObject());
   ReportMissingControls();

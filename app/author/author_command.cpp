@@ -1,5 +1,6 @@
 #include "app/author/author_command.h"
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -142,9 +143,12 @@ int RunAuthorCommand(int argc, const char* const* argv, std::ostream& out, std::
     {
       LevelEdit edit(level);
       edit.Run(objectPath, operation, assignments);
-      text = engine::FormatJsonDocument(edit.Document());
+      text = engine::FormatJsonDocument(edit.Document(), level);
     }
     const std::string target = outFile.empty() ? level : outFile;
+    // What a killed earlier run left half-written beside the file goes first.
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    engine::RemoveLeftoverTemporaries(folder.empty() ? "." : folder);
     engine::WriteFileAtomically(target, text);
     out << "wrote " << target << " (" << operation << " on '" << objectPath << "')\n";
     return 0;

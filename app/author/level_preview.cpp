@@ -63,6 +63,8 @@ void ParsePreviewSize(const std::string& text, PreviewRequest& request) {
 PreviewSummary WritePreview(const PreviewRequest& request) {
   if (std::filesystem::path(request.out).extension() != ".png")
     throw std::runtime_error("--out '" + request.out + "' must end in .png");
+  if (engine::SameFile(request.out, request.level.string()))
+    throw std::runtime_error("--out '" + request.out + "' is the level file itself; write the picture to another file");
   // A folder that is missing or read-only is found before anything is drawn.
   engine::CheckFileWritable(request.out);
 

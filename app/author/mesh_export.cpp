@@ -16,6 +16,16 @@ void RequireAbove(const char* option, float value, float low) {
     throw std::runtime_error(std::string(option) + " must be a number above " + (low == 0.0f ? "0" : std::to_string(low)));
 }
 
+// Sizes that are each finite can still make coordinates that are not (a radius near the largest
+// float): a glTF file would hold them as null, which no reader takes.
+void RequireFiniteMesh(const engine::Mesh& mesh) {
+  for (const auto* attribute : {&mesh.vertices(), &mesh.normals()})
+    for (const glm::vec3& value : *attribute)
+      if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z))
+        throw std::runtime_error(std::string("the mesh's ") + (attribute == &mesh.vertices() ? "positions" : "normals") +
+                                 " are too large to be numbers (make --radius, --height or --thickness smaller); nothing is written");
+}
+
 }  // namespace
 
 RingMeshKind ParseRingMeshKind(const std::string& name) {
@@ -57,6 +67,7 @@ RingMeshSummary WriteRingMesh(const RingMeshRequest& request) {
       break;
   }
   const engine::Mesh& mesh = *sector->gameObject().GetComponent<engine::MeshFilter>()->GetSharedMesh();
+  RequireFiniteMesh(mesh);
   // Written whole through a temporary file; a failure names the file and why.
   engine::SaveGltfMesh(mesh, request.out.string());
   return RingMeshSummary{mesh.vertexCount(), mesh.triangleCount()};

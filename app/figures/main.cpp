@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/standard_output.h"
 #include "app/figures/figure_models.h"
 #include "app/figures/figure_preview.h"
 #include "engine/core/asset_ref.h"
@@ -36,7 +37,8 @@ void Preview(const std::string& outDirectory, const std::string& content) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int Run(int argc, char** argv) {
   const bool preview = argc > 1 && std::string(argv[1]) == "--preview";
   if (preview ? (argc < 3 || argc > 4) : argc > 2) return Usage(argv[0]);
   // An option where a folder belongs ("--help") is not a folder to write figures into.
@@ -53,3 +55,7 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+}  // namespace
+
+// What was printed must have arrived: a failed standard output is exit code 2.
+int main(int argc, char** argv) { return engine::FinishStandardOutput("slicerun-figures", Run(argc, argv)); }

@@ -9,8 +9,8 @@
 // triangles, surface_area, bounds_min, bounds_max).
 // Exit status: 0 whether or not the plane cut the mesh; 1 when the cutter raised an error (its
 // message in `error`); 2 with one line on standard error for a file that cannot be read or is
-// malformed, for a half that cannot be written (nothing half-written is left behind), or bad
-// arguments.
+// malformed, for a half that cannot be written (nothing half-written is left behind) or that
+// would replace the input, for standard output that cannot be written, or bad arguments.
 
 #include <cmath>
 #include <cstdio>
@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/standard_output.h"
 #include "engine/core/atomic_file.h"
 #include "engine/mesh/mesh_file.h"
 #include "slicing/mesh_cutter.h"
@@ -81,7 +82,8 @@ nlohmann::json Summary(const slicing::TempMesh& m) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int Run(int argc, char** argv) {
   std::string input, outPositive, outNegative;
   std::optional<slicing::Plane> plane;
   bool json = false;
@@ -129,6 +131,17 @@ int main(int argc, char** argv) {
         std::filesystem::equivalent(outPositive, outNegative, ignored);
     if (same) Refuse("--out-positive and --out-negative name the same file '" + outPositive + "'");
   }
+  // A half written over the input would destroy the mesh it came from: also through a link or
+  // another spelling of the same file.
+  for (const auto& [option, out] : {std::pair{"--out-positive", &outPositive}, std::pair{"--out-negative", &outNegative}})
+    if (!out->empty() && engine::SameFile(*out, input))
+      Refuse(std::string(option) + " '" + *out + "' is the input file '" + input + "'; write the halves to other files");
+  // What a killed earlier run left half-written beside the outputs goes first.
+  for (const std::string* out : {&outPositive, &outNegative})
+    if (!out->empty()) {
+      const std::string folder = std::filesystem::path(*out).parent_path().string();
+      engine::RemoveLeftoverTemporaries(folder.empty() ? "." : folder);
+    }
   // An output that cannot be written is found before any work, not after the cut.
   try {
     for (const std::string* out : {&outPositive, &outNegative})
@@ -188,3 +201,7 @@ int main(int argc, char** argv) {
   }
   return error ? 1 : 0;
 }
+}  // namespace
+
+// What was printed must have arrived: a failed standard output is exit code 2.
+int main(int argc, char** argv) { return engine::FinishStandardOutput("slicerun-slice", Run(argc, argv)); }

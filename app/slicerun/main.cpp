@@ -1,11 +1,14 @@
 // slicerun: parses the command line, sets up the engine (headless or in a window) and runs the
 // scene of build index 0 of content/scenes/build.json.
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "engine/core/standard_output.h"
 #include "engine/app/application.h"
 #include "engine/app/engine_types.h"
 #include "engine/app/sample_components.h"
@@ -30,9 +33,27 @@ void RegisterTypes() {
   game::RegisterGameTypes(registry);
 }
 
+// Clears what a killed earlier run left half-written where this one writes: the data folder and
+// the folders of the outputs named on the command line.
+void RemoveLeftoversOfKilledRuns(const options::ProgramOptions& program) {
+  std::set<std::string> folders{engine::DataDirectory().string()};
+  auto folderOf = [](const std::string& file) {
+    const std::string parent = std::filesystem::path(file).parent_path().string();
+    return parent.empty() ? std::string(".") : parent;
+  };
+  for (const std::string* file : {&program.game.reportPath, &program.game.recordPath, &program.engine.timingsPath})
+    if (!file->empty()) folders.insert(folderOf(*file));
+  if (!program.engine.screenshotDirectory.empty()) folders.insert(program.engine.screenshotDirectory);
+  for (const std::string& folder : folders)
+    if (const int removed = engine::RemoveLeftoverTemporaries(folder))
+      engine::Log("Removed " + std::to_string(removed) + " half-written file" + (removed == 1 ? "" : "s") +
+                  " that a killed run left in " + folder);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int Run(int argc, char** argv) {
   options::ProgramOptions program;
   try {
     program = options::ParseProgramCommandLine(argc, argv);
@@ -80,6 +101,7 @@ int main(int argc, char** argv) {
       // can spoil it.
       engine::Log(std::string(error.what()) + "; running without a lock on the data folder");
     }
+    if (dataLock->has_value()) RemoveLeftoversOfKilledRuns(program);
     // Emptied once this copy holds the data folder (a refused second copy leaves the first one's
     // report alone): a report left by an earlier run is never read as this one's.
     if (!program.game.reportPath.empty()) {
@@ -119,3 +141,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 }
+}  // namespace
+
+// What was printed must have arrived: a failed standard output is exit code 2.
+int main(int argc, char** argv) { return engine::FinishStandardOutput("slicerun", Run(argc, argv)); }

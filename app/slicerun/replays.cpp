@@ -25,6 +25,7 @@ std::optional<engine::Replay> PrepareRecordingOrReplay(options::ProgramOptions& 
   if (!options::GameModeNamed(replay.start.mode, game.mode))
     throw engine::ReplayError("replay '" + game.replayPath + "': no mode named \"" + replay.start.mode + "\"");
   options.engine.seed = replay.start.seed;
+  game.replayedSkill = replay.start.player;
   return replay;
 }
 
@@ -37,6 +38,7 @@ void StartRecordingOrReplay(engine::Application& application, const options::Gam
     engine::ReplayStart start;
     start.seed = application.options().seed.value_or(0);
     start.mode = options::GameModeName(options.mode);
+    if (options.autoplay) start.player = options::AutoplaySkillName(options.autoplaySkill);
     start.screen = render.screenSize();
     start.settings = engine::Prefs::Store().Entries();
     start.level = 1;  // the runner's counter holds the last level won

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/core/standard_output.h"
 #include "app/sounds/sound_synth.h"
 
-int main(int argc, char** argv) {
+namespace {
+int Run(int argc, char** argv) {
   if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
     std::cerr << "usage: slicerun-sounds [OUT_DIR]   (default: content/sounds)\n";
     return argc > 2 ? 2 : 0;
@@ -26,3 +28,7 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+}  // namespace
+
+// What was printed must have arrived: a failed standard output is exit code 2.
+int main(int argc, char** argv) { return engine::FinishStandardOutput("slicerun-sounds", Run(argc, argv)); }

@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/input_recording.h"
+#include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/data_directory.h"
 
@@ -135,6 +136,11 @@ bool Application::RunFrame() {
 #endif
     ++framesRun_;
     if (timings_) timings_->FrameEnded(shownScene, world_->GetSystem<SceneManager>().lastRequestTime(), frameEnd);
+    if (options_.headless && !Prefs::SaveProblem().empty()) {
+      std::cerr << "slicerun: " << kUnsavedProgressNotice << Prefs::SaveProblem() << std::endl;
+      quitCode_ = kUnsavedProgressExitCode;
+      return false;
+    }
   } catch (const std::exception& error) {
     std::cerr << "slicerun: " << error.what() << std::endl;
     failed_ = true;

@@ -12,6 +12,11 @@
 // When the loop ends the World hears OnApplicationPause(true), as when a phone app goes away, and
 // --timings FILE receives the start-up timings (startup_timings.h).
 //
+// Save data that cannot be written (Prefs::SaveProblem: a full disk, a read-only folder) ends a
+// headless run after the frame that found it, with "slicerun: progress cannot be saved: REASON" on
+// standard error and exit code 2 (kUnsavedProgressExitCode): nothing it played from there on would
+// be kept, and no one sees a notice. A windowed run shows the notice and plays on.
+//
 // One frame function (RunFrame) serves both loops: the desktop's own loop calls it until it
 // returns false; in a browser (Emscripten) the page calls it once per animation frame and nothing
 // ever waits inside a frame (see RunApplication).
@@ -28,6 +33,9 @@
 namespace engine {
 
 class QuitSignals;
+
+inline constexpr const char* kUnsavedProgressNotice = "progress cannot be saved: ";
+inline constexpr int kUnsavedProgressExitCode = 2;
 
 // What a windowed run adds around each frame (events in, picture out). Headless runs have none.
 class AppPlatform {

@@ -6,6 +6,8 @@
 // create it; a headless run only for --screenshots, and then draws with SDL's offscreen driver
 // (no window shows, nothing is read from it, frames are not paced). The World must end before the platform
 // (the Application sees to it): its renderers free GL resources while the window's context lives.
+// While the save data cannot be written, the UI's notice says so ("progress cannot be saved: the
+// disk is full") and the game goes on.
 
 #include <memory>
 

@@ -290,6 +290,8 @@ void World::Frame(float unscaledDeltaSeconds) {
 }
 
 void World::Simulate(float unscaledDeltaSeconds) {
+  // A content problem found outside a frame (a scene loaded before the first one) ends it at once.
+  if (contentError_) std::rethrow_exception(contentError_);
   float delta = fixedFrameTime_ ? *fixedFrameTime_ : unscaledDeltaSeconds;
   delta = std::clamp(delta, 0.0f, time_.maximumDeltaTime);
   ++time_.displayedFrameCount;
@@ -298,6 +300,7 @@ void World::Simulate(float unscaledDeltaSeconds) {
   int steps = 0;
   if (!simulationStep_) {
     Step(delta);
+    if (contentError_) std::rethrow_exception(contentError_);
     steps = 1;
     time_.interpolation = 1.0f;
   } else {
@@ -316,6 +319,7 @@ void World::Simulate(float unscaledDeltaSeconds) {
       Step(*simulationStep_);
       stepAccumulator_ = std::max(0.0, stepAccumulator_ - step);
       ++steps;
+      if (contentError_) std::rethrow_exception(contentError_);
     }
     time_.interpolation = static_cast<float>(std::clamp(stepAccumulator_ / step, 0.0, 1.0));
   }
@@ -380,6 +384,7 @@ void World::StartRoutine(Component& owner, std::string name, Routine routine) {
 }
 
 void World::ResumeRoutine(RoutineRecord& record, std::optional<double> waitStart) {
+  if (contentError_ && !tearingDown_) return;  // as for callbacks: nothing runs after a content problem
   record.running = true;
   record.coroutine.resume();
   record.running = false;
@@ -387,6 +392,8 @@ void World::ResumeRoutine(RoutineRecord& record, std::optional<double> waitStart
   if (promise.error) {
     try {
       std::rethrow_exception(promise.error);
+    } catch (const ContentError&) {
+      if (!contentError_) contentError_ = promise.error;
     } catch (const std::exception& error) {
       if (Component* owner = record.owner.get()) LogCallbackError(*owner, ("routine " + record.name).c_str(), error.what());
       else Log(std::string(error.what()) + " (in routine " + record.name + ")");

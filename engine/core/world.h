@@ -25,6 +25,7 @@
 // ever further behind). So no outcome depends on the frame rate. Without one (tests that drive
 // the World step by step), every Frame is exactly one step of the frame's own duration.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/content_error.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 
@@ -179,14 +181,22 @@ class World {
   // True while the World is being destroyed: systems stop reporting contacts then.
   bool tearingDown() const { return tearingDown_; }
 
+  // The content problem a component reported (content_error.h), or null. Frame throws it.
+  std::exception_ptr contentError() const { return contentError_; }
+
   // The application went to the background (true) or came back (false).
   void NotifyPause(bool paused);
 
-  // Used by the physics and render pieces: calls a component callback with error logging.
+  // Used by the physics and render pieces: calls a component callback with error logging. A
+  // ContentError is kept instead (see content_error.h); once one is kept, callbacks no longer run
+  // until the World is torn down.
   template <typename F>
   void Dispatch(Component& component, const char* callbackName, F&& callback) {
+    if (contentError_ && !tearingDown_) return;
     try {
       callback();
+    } catch (const ContentError&) {
+      if (!contentError_) contentError_ = std::current_exception();
     } catch (const std::exception& error) {
       LogCallbackError(component, callbackName, error.what());
     } catch (...) {
@@ -251,6 +261,7 @@ class World {
   double fixedAccumulator_ = 0.0;
   bool inFixedStep_ = false;
   bool tearingDown_ = false;
+  std::exception_ptr contentError_;
   int activeScene_ = 0;
   int batchDepth_ = 0;
   std::vector<Handle<Component>> batchComponents_;

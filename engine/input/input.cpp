@@ -17,6 +17,7 @@ void InputSystem::SetRecorder(std::unique_ptr<InputRecorder> recorder) { recorde
 void InputSystem::OnFrameStart() {
   frame_.touches.clear();
   frame_.mouseX = 0.0f;
+  frame_.backPressed = false;
   if (provider_) provider_->Poll(frame_, world_.time());
   if (recorder_) recorder_->Record(world_.time().frameCount, frame_);
   if (!multiTouchEnabled && frame_.touches.size() > 1) frame_.touches.resize(1);

@@ -34,6 +34,9 @@ struct Touch {
 struct InputFrame {
   std::vector<Touch> touches;
   float mouseX = 0.0f;  // the "Mouse X" axis
+  // The back key went down in this step: Escape on a keyboard, a phone's back button. Not part of
+  // a replay's input (it pauses; it never steers).
+  bool backPressed = false;
 };
 
 // Source of input frames. Poll is called once at the start of every frame.
@@ -60,6 +63,7 @@ class InputSystem : public WorldSystem {
   const Touch& GetTouch(int index) const;
   // Known axes: "Mouse X". Unknown names throw std::invalid_argument naming the axis.
   float GetAxis(std::string_view axisName) const;
+  bool backPressed() const { return frame_.backPressed; }
   bool multiTouchEnabled = true;
 
   const InputFrame& frame() const { return frame_; }

@@ -125,6 +125,8 @@ Replay Replay::Read(const std::filesystem::path& file) {
   if (seed < 0) reader.Fail("\"seed\" is negative");
   start.seed = static_cast<std::uint64_t>(seed);
   start.mode = reader.Text(document, "mode");
+  if (const auto player = document.find("player"); player != document.end() && !player->is_null())
+    start.player = reader.Text(document, "player");
   start.level = static_cast<int>(reader.Integer(document, "level"));
   const nlohmann::json& screen = reader.Field(document, "screen", nlohmann::json::value_t::array, "a list");
   if (screen.size() != 2 || !screen[0].is_number_integer() || !screen[1].is_number_integer() || screen[0].get<int>() <= 0 ||
@@ -176,7 +178,9 @@ std::string Replay::ToJson() const {
   const nlohmann::ordered_json document = {
       {"format", kFormat},       {"version", kFormatVersion},
       {"program", start.program}, {"seed", start.seed},
-      {"mode", start.mode},       {"level", start.level},
+      {"mode", start.mode},
+      {"player", start.player.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(start.player)},
+      {"level", start.level},
       {"screen", {start.screen.x, start.screen.y}},
       {"settings", std::move(settingsObject)},
       {"steps", lastStep},        {"input", std::move(input)},

@@ -8,10 +8,11 @@
 // (every finger still down, held where it was, no "Mouse X") is not written; every other step is
 // written whole. The file is JSON:
 //   {"format": "slicerun-replay", "version": 1, "program": "0.1.0", "seed": 1, "mode": "runner",
-//    "level": 3, "screen": [540, 960], "settings": {"CurrentLevel": 2, ...}, "steps": 1291,
+//    "player": "expert", "level": 3, "screen": [540, 960], "settings": {"CurrentLevel": 2, ...}, "steps": 1291,
 //    "input": [{"step": 40, "touches": [[0, "began", 270, 300, 0, 0]], "mouse_x": 0}, ...]}
 // `settings` are the saved settings the run began with (a replay starts from them, in memory, and
-// leaves the real save data alone); `steps` is the last step the recording saw.
+// leaves the real save data alone); `steps` is the last step the recording saw; `player` names
+// the bot (its skill) that made the input, null for a person (a file without it: a person).
 
 #include <cstdint>
 #include <filesystem>
@@ -41,6 +42,7 @@ struct ReplayStart {
   std::string program = ProgramVersion();
   std::uint64_t seed = 0;
   std::string mode;
+  std::string player;  // the bot that made the input; empty: a person
   int level = 0;
   glm::ivec2 screen{0, 0};  // the screen the touches were made on, pixels
   std::vector<std::pair<std::string, int>> settings;

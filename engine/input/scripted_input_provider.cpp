@@ -224,6 +224,8 @@ void ScriptedInputProvider::Poll(InputFrame& frame, const Time& time) {
   }
   if (mouseXPerPixel_ != 0.0f && !frame.touches.empty()) mouseX += frame.touches.front().deltaPosition.x * mouseXPerPixel_;
   frame.mouseX += mouseX;
+  frame.backPressed = frame.backPressed || backPending_;
+  backPending_ = false;
 }
 
 }  // namespace engine

@@ -64,6 +64,8 @@ class ScriptedInputProvider : public InputProvider {
   void ReleaseTouch(int fingerId = 0);
   // Added to "Mouse X" of the next frame only.
   void AddMouseX(float value);
+  // The back key goes down in the next frame.
+  void PressBack() { backPending_ = true; }
 
   // When non-zero, "Mouse X" also gets the first touch's horizontal movement times `factor`,
   // the way a phone turns a drag into the pointer axis.
@@ -75,6 +77,7 @@ class ScriptedInputProvider : public InputProvider {
   void Poll(InputFrame& frame, const Time& time) override;
 
  private:
+  bool backPending_ = false;
   struct Keyframe {
     double at;  // seconds or frame number, by the stroke's clock
     glm::vec2 position;

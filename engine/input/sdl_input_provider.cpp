@@ -112,7 +112,12 @@ void SdlInputProvider::Poll(InputFrame& frame, const Time& time) {
     }
   }
   lastDrawableSize_ = drawable;
-  for (const SDL_Event& event : pending_) Handle(event);
+  for (const SDL_Event& event : pending_) {
+    if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+        (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
+      frame.backPressed = true;
+    Handle(event);
+  }
 
   for (Pointer& pointer : pointers_) {
     Touch touch;

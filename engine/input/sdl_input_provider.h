@@ -13,6 +13,7 @@
 //   system's screen coordinates.
 // - When the drawable changes size, fingers that are down keep their place on the window (their
 //   remembered positions are scaled): a resize is no movement.
+// - Escape, or a phone's back button, sets the frame's backPressed in the step that reads it.
 // - "Mouse X" is the horizontal movement of the mouse, or of the first touch on a touch screen, in
 //   this frame, in pixels of a 1080-pixel-wide screen: a drag across the whole width of the window
 //   is 1080 whatever the window's size, as on a 1080-pixel-wide phone.

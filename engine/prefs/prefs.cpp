@@ -14,6 +14,39 @@ std::unique_ptr<PrefsStore>& Current() {
   static std::unique_ptr<PrefsStore> store;
   return store;
 }
+// Set while the current store lives in memory in place of a file that cannot be written: why.
+std::string& UnwritableReason() {
+  static std::string reason;
+  return reason;
+}
+std::string& LastSaveProblem() {
+  static std::string problem;
+  return problem;
+}
+
+std::function<void(const std::string&)>& SaveProblemListener() {
+  static std::function<void(const std::string&)> listener;
+  return listener;
+}
+
+void SetSaveProblem(const std::string& problem) {
+  if (LastSaveProblem() == problem) return;
+  LastSaveProblem() = problem;
+  if (SaveProblemListener()) SaveProblemListener()(problem);
+}
+
+// After a write that returned: whether it reached the disk.
+void Saved() { SetSaveProblem(UnwritableReason()); }
+void NotSaved(const std::exception& error) {
+  const auto* write = dynamic_cast<const PrefsWriteError*>(&error);
+  SetSaveProblem(write ? write->reason() : std::string(error.what()));
+}
+
+void Reset(std::unique_ptr<PrefsStore> store) {
+  Current() = std::move(store);
+  UnwritableReason().clear();
+  SetSaveProblem("");
+}
 }  // namespace
 
 std::filesystem::path Prefs::DefaultFile() { return DataDirectory() / "prefs.sqlite3"; }
@@ -23,24 +56,39 @@ PrefsStore& Prefs::Store() {
   if (!store) {
     // The game must run even where nothing can be saved; it says so once and keeps the settings
     // for this run.
+    const std::filesystem::path file = DefaultFile();
     try {
-      store = std::make_unique<PrefsStore>(DefaultFile());
+      store = std::make_unique<PrefsStore>(file);
     } catch (const std::exception& error) {
-      Log(std::string(error.what()) + "; settings are kept in memory for this run only");
       store = PrefsStore::InMemory();
+      const auto* write = dynamic_cast<const PrefsWriteError*>(&error);
+      UnwritableReason() = write ? write->reason() : "the save file " + file.string() + " cannot be written";
+      // The progress in a file that cannot be written (a read-only folder) is still the player's.
+      std::string read;
+      try {
+        const auto entries = PrefsStore::ReadOnlyEntries(file);
+        for (const auto& [key, value] : entries) store->SetInt(key, value);
+        if (!entries.empty()) read = "; its " + std::to_string(entries.size()) + " stored values are read, and";
+      } catch (const std::exception& readError) {
+        read = std::string("; it cannot be read either (") + readError.what() + "), and";
+      }
+      Log(std::string(error.what()) + (read.empty() ? ";" : read) + " settings are kept in memory for this run only");
     }
   }
   return *store;
 }
 
-void Prefs::Open(const std::filesystem::path& file) {
-  auto opened = std::make_unique<PrefsStore>(file);
-  Current() = std::move(opened);
+void Prefs::Open(const std::filesystem::path& file) { Reset(std::make_unique<PrefsStore>(file)); }
+
+void Prefs::OpenInMemory() { Reset(PrefsStore::InMemory()); }
+
+void Prefs::Close() { Reset(nullptr); }
+
+const std::string& Prefs::SaveProblem() { return LastSaveProblem(); }
+
+void Prefs::SetSaveProblemListener(std::function<void(const std::string& problem)> listener) {
+  SaveProblemListener() = std::move(listener);
 }
-
-void Prefs::OpenInMemory() { Current() = PrefsStore::InMemory(); }
-
-void Prefs::Close() { Current().reset(); }
 
 int Prefs::GetInt(std::string_view key, int defaultValue) {
   try {
@@ -54,7 +102,9 @@ int Prefs::GetInt(std::string_view key, int defaultValue) {
 void Prefs::SetInt(std::string_view key, int value) {
   try {
     Store().SetInt(key, value);
+    Saved();
   } catch (const std::exception& error) {
+    NotSaved(error);
     Log(std::string(error.what()) + "; the value is not saved");
   }
 }
@@ -62,7 +112,9 @@ void Prefs::SetInt(std::string_view key, int value) {
 void Prefs::SetInts(std::initializer_list<PrefsEntry> entries) {
   try {
     Store().SetInts(entries);
+    Saved();
   } catch (const std::exception& error) {
+    NotSaved(error);
     Log(std::string(error.what()) + "; none of the values is saved");
   }
 }
@@ -79,7 +131,9 @@ bool Prefs::HasKey(std::string_view key) {
 void Prefs::DeleteKey(std::string_view key) {
   try {
     Store().DeleteKey(key);
+    Saved();
   } catch (const std::exception& error) {
+    NotSaved(error);
     Log(error.what());
   }
 }
@@ -87,7 +141,9 @@ void Prefs::DeleteKey(std::string_view key) {
 void Prefs::DeleteAll() {
   try {
     Store().DeleteAll();
+    Saved();
   } catch (const std::exception& error) {
+    NotSaved(error);
     Log(error.what());
   }
 }

@@ -4,12 +4,16 @@
 //   engine::Prefs::SetInt("CurrentLevel", level);
 // The functions use one process-wide PrefsStore, opened on first use in
 // DataDirectory()/prefs.sqlite3 (so set the data directory first). Every write is on disk when
-// the call returns. If the data directory cannot be used at all, one log line says so and the
-// settings live in memory for the rest of the run; a failed read or write is logged, never thrown
-// into game code (a read then gives the default).
+// the call returns. If the store cannot be opened for writing (a read-only folder, no such
+// folder), one log line says so and the settings live in memory for the rest of the run, starting
+// from what the file holds when it can still be read. A failed read or write is logged, never
+// thrown into game code (a read then gives the default); a write that did not reach the disk, also
+// one kept in memory only, leaves its reason in SaveProblem.
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "engine/prefs/prefs_store.h"
@@ -25,6 +29,13 @@ class Prefs {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
+
+  // Why the last write did not reach the disk, in a few words ("the disk is full"), or empty when
+  // it did (or nothing was written yet). The game shows it; a headless run ends on it.
+  static const std::string& SaveProblem();
+  // Called with the new SaveProblem whenever it changes (one listener; empty removes it), inside
+  // the write that changed it: a notice shown from here appears in the same frame.
+  static void SetSaveProblemListener(std::function<void(const std::string& problem)> listener);
 
   // The store behind the functions above (opened on first use).
   static PrefsStore& Store();

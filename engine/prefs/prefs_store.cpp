@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <ctime>
 #include <limits>
 #include <stdexcept>
@@ -37,11 +38,27 @@ std::string Describe(sqlite3* database, int code) {
   return text;
 }
 
+// What keeps a write from the disk, in a few words for a player.
+std::string WriteFailureReason(sqlite3* database, int code) {
+  const int primary = code & 0xff;
+  const int system = database ? sqlite3_system_errno(database) : 0;
+  if (primary == SQLITE_FULL || system == ENOSPC || system == EDQUOT || system == EFBIG) return "the disk is full";
+  if (primary == SQLITE_READONLY || system == EROFS || system == EACCES || system == EPERM)
+    return "the save file or its folder is read-only";
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return "another program holds the save file";
+  // A write the system cut short (a file size limit, a disk that filled up part-way) or a flush
+  // that failed: SQLite gives no cause then.
+  if (code == SQLITE_IOERR_WRITE || code == SQLITE_IOERR_FSYNC || code == SQLITE_IOERR_TRUNCATE ||
+      code == SQLITE_IOERR_SHMSIZE)
+    return "the disk is full or failing";
+  return sqlite3_errstr(code);
+}
+
 void Check(sqlite3* database, int code, const char* what) {
   if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return;
   std::string message = std::string(what) + ": " + Describe(database, code);
   if (IsDamageCode(code)) throw Damaged(message);
-  throw std::runtime_error(message);
+  throw PrefsWriteError(message, WriteFailureReason(database, code));
 }
 
 // Runs a statement that returns at most one text row and gives that row's first column.
@@ -99,8 +116,8 @@ PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {
   if (file_.has_parent_path()) {
     std::filesystem::create_directories(file_.parent_path(), error);
     if (error)
-      throw std::runtime_error("Save data: cannot create the folder " + file_.parent_path().string() + ": " +
-                               error.message());
+      throw PrefsWriteError("Save data: cannot create the folder " + file_.parent_path().string() + ": " + error.message(),
+                            "the folder " + file_.parent_path().string() + " cannot be made (" + error.message() + ")");
   }
   try {
     OpenAndPrepare(file_.string());
@@ -129,6 +146,59 @@ PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {
 
 PrefsStore::PrefsStore(InMemoryTag) { OpenAndPrepare(":memory:"); }
 
+std::vector<std::pair<std::string, int>> PrefsStore::ReadOnlyEntries(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return {};
+  // Read-only first, which still reads a write-ahead log left by a killed run where SQLite may
+  // make its index file; "immutable" reads the main file alone, needing nothing beside it.
+  std::string uri = "file:";
+  for (const char c : file.string()) {
+    if (c == '%') uri += "%25";
+    else if (c == '?') uri += "%3f";
+    else if (c == '#') uri += "%23";
+    else uri += c;
+  }
+  std::string lastProblem;
+  for (const char* how : {"?mode=ro", "?immutable=1"}) {
+    sqlite3* database = nullptr;
+    int code = sqlite3_open_v2((uri + how).c_str(), &database, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::vector<std::pair<std::string, int>> entries;
+    sqlite3_stmt* statement = nullptr;
+    bool hasTable = false;
+    if (code == SQLITE_OK) {
+      code = sqlite3_prepare_v2(database, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", -1,
+                                &statement, nullptr);
+      if (code == SQLITE_OK) code = sqlite3_step(statement);
+      hasTable = code == SQLITE_ROW;
+      if (code == SQLITE_ROW || code == SQLITE_DONE) code = SQLITE_OK;
+      sqlite3_finalize(statement);
+      statement = nullptr;
+    }
+    if (code == SQLITE_OK && !hasTable) {
+      sqlite3_close_v2(database);
+      return {};  // a store that was never written holds nothing
+    }
+    if (code == SQLITE_OK)
+      code = sqlite3_prepare_v2(database, "SELECT key, value FROM prefs WHERE typeof(value) = 'integer' ORDER BY key", -1,
+                                &statement, nullptr);
+    if (code == SQLITE_OK) {
+      while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        const sqlite3_int64 value = sqlite3_column_int64(statement, 1);
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        if (key && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+          entries.emplace_back(std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0))),
+                               static_cast<int>(value));
+      }
+      if (code == SQLITE_DONE) code = SQLITE_OK;
+    }
+    if (code != SQLITE_OK) lastProblem = Describe(database, code);
+    sqlite3_finalize(statement);
+    sqlite3_close_v2(database);
+    if (code == SQLITE_OK) return entries;
+  }
+  throw std::runtime_error("Save data: cannot read " + file.string() + ": " + lastProblem);
+}
+
 std::unique_ptr<PrefsStore> PrefsStore::InMemory() { return std::unique_ptr<PrefsStore>(new PrefsStore(InMemoryTag{})); }
 
 PrefsStore::~PrefsStore() { CloseDatabase(); }
@@ -139,6 +209,14 @@ void PrefsStore::OpenAndPrepare(const std::string& location) {
   if (code != SQLITE_OK)
     throw std::runtime_error("Save data: cannot open " + where + ": " + Describe(database_, code));
   sqlite3_extended_result_codes(database_, 1);
+  // Counted by SQLite itself, so every kind of write is seen, however it reaches the database.
+  sqlite3_commit_hook(
+      database_,
+      [](void* store) {
+        ++static_cast<PrefsStore*>(store)->commits_;
+        return 0;  // 0 lets the commit go ahead
+      },
+      this);
   // Another copy of the game may hold the file for a moment.
   sqlite3_busy_timeout(database_, 2000);
 
@@ -192,6 +270,12 @@ sqlite3_stmt* PrefsStore::Bind(sqlite3_stmt* statement, std::string_view key) {
   return statement;
 }
 
+void PrefsStore::FailWrite(const std::string& what, int code) const {
+  throw PrefsWriteError("Save data (" + (file_.empty() ? std::string("memory") : file_.string()) + "): " + what + ": " +
+                            Describe(database_, code),
+                        WriteFailureReason(database_, code));
+}
+
 void PrefsStore::Fail(const std::string& what, int code) const {
   throw std::runtime_error("Save data (" + (file_.empty() ? std::string("memory") : file_.string()) + "): " + what +
                            ": " + Describe(database_, code));
@@ -235,14 +319,14 @@ void PrefsStore::Upsert(std::string_view key, int value) {
   sqlite3_bind_int64(statement, 2, value);
   const int code = sqlite3_step(statement);
   sqlite3_reset(statement);
-  if (code != SQLITE_DONE) Fail("store \"" + std::string(key) + "\" = " + std::to_string(value), code);
+  if (code != SQLITE_DONE) FailWrite("store \"" + std::string(key) + "\" = " + std::to_string(value), code);
 }
 
 void PrefsStore::Run(sqlite3_stmt* statement, const char* what) {
   sqlite3_reset(statement);
   const int code = sqlite3_step(statement);
   sqlite3_reset(statement);
-  if (code != SQLITE_DONE) Fail(what, code);
+  if (code != SQLITE_DONE) FailWrite(what, code);
 }
 
 // Outside an explicit transaction each statement commits on its own before step returns.
@@ -281,7 +365,7 @@ void PrefsStore::DeleteKey(std::string_view key) {
   sqlite3_stmt* statement = Bind(delete_, key);
   const int code = sqlite3_step(statement);
   sqlite3_reset(statement);
-  if (code != SQLITE_DONE) Fail("delete \"" + std::string(key) + "\"", code);
+  if (code != SQLITE_DONE) FailWrite("delete \"" + std::string(key) + "\"", code);
   Persisted();
 }
 
@@ -289,7 +373,7 @@ void PrefsStore::DeleteAll() {
   sqlite3_reset(deleteAll_);
   const int code = sqlite3_step(deleteAll_);
   sqlite3_reset(deleteAll_);
-  if (code != SQLITE_DONE) Fail("delete every key", code);
+  if (code != SQLITE_DONE) FailWrite("delete every key", code);
   Persisted();
 }
 

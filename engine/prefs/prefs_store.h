@@ -10,11 +10,15 @@
 // "<file>.damaged-<YYYYMMDD-HHMMSS>" (its -wal/-shm companions likewise), one log line says so,
 // and a fresh store starts from defaults. Other failures (no permission, disk full) rename nothing
 // and throw std::runtime_error naming the file.
+//
+// A write that cannot be committed throws PrefsWriteError, which also gives the reason in a few
+// words for a player ("the disk is full"); nothing of that write is stored.
 
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,11 +35,26 @@ struct PrefsEntry {
   int value;
 };
 
+class PrefsWriteError : public std::runtime_error {
+ public:
+  PrefsWriteError(const std::string& message, std::string reason)
+      : std::runtime_error(message), reason_(std::move(reason)) {}
+  // Why, in a few words: "the disk is full", "the save file or its folder is read-only", ...
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
 class PrefsStore {
  public:
   explicit PrefsStore(std::filesystem::path file);
   // A store that lives in memory only, for runs whose data directory cannot be written.
   static std::unique_ptr<PrefsStore> InMemory();
+  // Every entry of the store in `file`, read without writing anything (not even SQLite's lock
+  // files, so a read-only folder works): for a store that can be read but not written. Throws
+  // std::runtime_error when the file cannot be read as a store.
+  static std::vector<std::pair<std::string, int>> ReadOnlyEntries(const std::filesystem::path& file);
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
@@ -55,6 +74,10 @@ class PrefsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
+  // Transactions this store has committed since it was opened (each single write is one, a
+  // SetInts is one): lets a caller see that values meant to go together went in one commit.
+  long long commits() const { return commits_; }
+
   // Empty for an in-memory store.
   const std::filesystem::path& file() const { return file_; }
   // Where a damaged file was moved when this store was opened; empty when none was.
@@ -72,6 +95,7 @@ class PrefsStore {
   // After every write that committed: passes it on to lasting storage where the platform asks.
   void Persisted();
   [[noreturn]] void Fail(const std::string& what, int code) const;
+  [[noreturn]] void FailWrite(const std::string& what, int code) const;
 
   std::filesystem::path file_;
   std::filesystem::path setAside_;
@@ -84,6 +108,7 @@ class PrefsStore {
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
+  long long commits_ = 0;
 };
 
 }  // namespace engine

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine/core/asset_ref.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/file_read.h"
@@ -98,7 +100,7 @@ void WriteJsonDocument(const SceneJson& document, const std::string& path) {
   const std::string resolved = Assets::ResolvePath(path);
   // Through a temporary file: a failed write (full disk) leaves the old scene whole.
   try {
-    WriteFileAtomically(resolved, FormatJsonDocument(document) + '\n');
+    WriteFileAtomically(resolved, FormatJsonDocument(document, path) + '\n');
   } catch (const FileWriteError& error) {
     throw SceneError(path, "", "", error.what());
   }
@@ -108,7 +110,39 @@ void WriteJsonDocument(const SceneJson& document, const std::string& path) {
 
 namespace engine {
 
-std::string FormatJsonDocument(const SceneJson& document) {
+namespace {
+
+// Finds a number that is not finite, naming the object by its path of names and the field by its
+// keys and indices below the object ("position[2]", "Reposition.fields.gap").
+void RequireFiniteNumbers(const SceneJson& value, const std::string& source, const std::string& objectPath,
+                          const std::string& field) {
+  if (value.is_number_float()) {
+    const double number = value.get<double>();
+    if (!std::isfinite(number))
+      throw SceneError(source, objectPath, field,
+                       std::string("the number is ") + (std::isnan(number) ? "not a number" : number > 0 ? "infinite" : "-infinite") +
+                           ", which a file cannot hold; nothing is written");
+  } else if (value.is_object()) {
+    std::string path = objectPath;
+    std::string below = field;
+    if (const auto name = value.find("name"); name != value.end() && name->is_string()) {
+      path = objectPath.empty() ? name->get<std::string>() : objectPath + "/" + name->get<std::string>();
+      below.clear();
+    }
+    for (const auto& [key, element] : value.items()) {
+      const bool objects = key == "children" || key == "objects";
+      RequireFiniteNumbers(element, source, path, objects ? std::string() : below.empty() ? key : below + "." + key);
+    }
+  } else if (value.is_array()) {
+    for (std::size_t i = 0; i < value.size(); ++i)
+      RequireFiniteNumbers(value[i], source, objectPath, field + "[" + std::to_string(i) + "]");
+  }
+}
+
+}  // namespace
+
+std::string FormatJsonDocument(const SceneJson& document, const std::string& source) {
+  RequireFiniteNumbers(document, source, "", "");
   std::string text;
   Format(document, 0, text);
   return text;

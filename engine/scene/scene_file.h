@@ -90,9 +90,12 @@ std::vector<GameObject*> LoadSceneFile(World& world, const std::string& path, in
 SceneJson SaveObject(GameObject& root);             // prefab file form; the root written in full
 SceneJson SaveScene(World& world, int sceneIndex);  // scene file form: the scene's roots
 SceneJson SaveObjects(const std::vector<GameObject*>& roots);  // scene file form
-// The text of a document: two-space indentation, short lists of plain values on one line.
-std::string FormatJsonDocument(const SceneJson& document);
-// Writes FormatJsonDocument's text; throws SceneError when the file cannot be written.
+// The text of a document: two-space indentation, short lists of plain values on one line. A
+// number that is not finite (JSON would write it as null, which nothing reads back as a number)
+// is a SceneError naming `source`, the object and the field, and no text is made.
+std::string FormatJsonDocument(const SceneJson& document, const std::string& source = "");
+// Writes FormatJsonDocument's text; throws SceneError when the file cannot be written or the
+// document holds a number that is not finite (then nothing is written).
 void WriteJsonDocument(const SceneJson& document, const std::string& path);
 
 }  // namespace engine

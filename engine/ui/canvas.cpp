@@ -9,8 +9,11 @@ namespace engine {
 CanvasScaling CanvasScaling::For(const glm::vec2& screenSize) {
   CanvasScaling scaling;
   scaling.scale = std::min(screenSize.x / kCanvasReferenceSize.x, screenSize.y / kCanvasReferenceSize.y);
-  if (!(scaling.scale > 0.0f)) scaling.scale = 1.0f;  // a zero-sized (minimised) screen
-  scaling.offset = (screenSize - kCanvasReferenceSize * scaling.scale) * 0.5f;
+  if (!(scaling.scale > 0.0f)) {  // a zero-sized (minimised) screen
+    scaling.scale = 1.0f;
+    return scaling;
+  }
+  scaling.size = screenSize / scaling.scale;
   return scaling;
 }
 

@@ -7,7 +7,7 @@ namespace engine {
 
 LocalRectResult LocalRectOf(const Transform& transform) {
   const GameObject& object = transform.gameObject();
-  if (object.GetComponent<Canvas>()) return {Canvas::LocalRect(), true};
+  if (const Canvas* canvas = object.GetComponent<Canvas>()) return {canvas->LocalRect(), true};
   if (!transform.parent()) return {};
   const LocalRectResult parent = LocalRectOf(*transform.parent());
   if (!parent.underCanvas) return parent;

@@ -17,7 +17,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
       .Field("pivot", &RectTransform::pivot)
       .Field("anchoredPosition", &RectTransform::anchoredPosition)
       .Field("sizeDelta", &RectTransform::sizeDelta);
-  registry.Register<Canvas>("Canvas").Field("sortingOrder", &Canvas::sortingOrder);
+  registry.Register<Canvas>("Canvas").Field("sortingOrder", &Canvas::sortingOrder).Field("fitSafeArea", &Canvas::fitSafeArea);
   registry.Register<Text>("Text")
       .Field("text", &Text::text)
       .Field("fontSize", &Text::fontSize)
@@ -25,6 +25,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
       .Field("alignment", &Text::alignment)
       .Field("bold", &Text::bold)
       .Field("shadow", &Text::shadow);
+  registry.Register<ExclusivePanel>("ExclusivePanel");
   registry.Register<Image>("Image")
       .Field("color", &Image::color)
       .Field("fillAmount", &Image::fillAmount)

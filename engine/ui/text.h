@@ -31,7 +31,7 @@ class Text : public Component {
   Color color = Color::White();
   std::string alignment = "MiddleCenter";
   bool bold = false;
-  bool shadow = false;  // a dark copy behind the text, to read over a busy 3D view
+  bool shadow = false;   // a dark copy behind the text, to read over a busy 3D view
 
   // The colour's alpha, which fades the text (tweens use these).
   float alpha() const { return color.a; }

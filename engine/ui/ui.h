@@ -4,6 +4,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/exclusive_panel.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
@@ -16,7 +17,7 @@ namespace engine {
 
 class TypeRegistry;
 
-// Registers RectTransform, Canvas, Text, Image, Button, Toggle, InputField and WorldText.
+// Registers RectTransform, Canvas, ExclusivePanel, Text, Image, Button, Toggle, InputField and WorldText.
 void RegisterUiTypes(TypeRegistry& registry);
 
 }  // namespace engine

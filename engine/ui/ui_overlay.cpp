@@ -33,6 +33,19 @@ constexpr std::launch kBakeLaunch = std::launch::deferred;
 #else
 constexpr std::launch kBakeLaunch = std::launch::async;
 #endif
+
+// The UI's notice: white text on a dark band across the top of the screen, over everything. The
+// band holds three lines of text, enough for a reason that names a folder.
+void PaintNotice(const PaintContext& paint, const std::string& notice) {
+  const float bandHeight = std::max(paint.screenSize.y * 0.08f, 48.0f);
+  const UiRect band{{0.0f, paint.screenSize.y - bandHeight}, paint.screenSize};
+  paint.drawList->AddRectFilled(paint.ToImGui({band.min.x, band.max.y}), paint.ToImGui({band.max.x, band.min.y}),
+                                PaintContext::Colour(Color{0.06f, 0.06f, 0.06f, 1.0f}));
+  const float margin = bandHeight * 0.1f;
+  const UiRect text{band.min + glm::vec2(margin), band.max - glm::vec2(margin)};
+  PaintScreenText(paint, notice.data(), notice.data() + notice.size(), text, bandHeight * 0.25f, Color{1.0f, 1.0f, 1.0f, 1.0f},
+                  true, 0.5f, 0.5f, true);
+}
 }  // namespace
 
 UiFontBake::UiFontBake() : baking_(std::make_unique<Baking>()) {
@@ -145,6 +158,7 @@ void UiOverlay::State::Draw() {
   paint.pixelsPerPoint = glm::vec2(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
   if (const Camera* camera = render.mainCamera()) PaintWorldTexts(paint, ui, *camera, worldTextOrder);
   PaintCanvases(paint, ui);
+  if (!ui.notice().empty()) PaintNotice(paint, ui.notice());
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   FollowFocus(ui);

@@ -20,8 +20,15 @@ class UISystem;
 class Text;
 class WorldText;
 
-// Reused from frame to frame: the world texts with their distance from the camera.
-using WorldTextOrder = std::vector<std::pair<float, const WorldText*>>;
+// Reused from frame to frame: the world texts with their distance from the camera and where they
+// fall on the screen.
+struct WorldTextEntry {
+  float distance = 0.0f;
+  const WorldText* label = nullptr;
+  UiRect screenBounds;  // pixels, bottom-left origin
+  bool shown = false;
+};
+using WorldTextOrder = std::vector<WorldTextEntry>;
 
 struct PaintContext {
   ImDrawList* drawList = nullptr;
@@ -56,7 +63,10 @@ void ForEachTextBackdrop(float pixelHeight, float alpha, Draw&& draw) {
 
 // Draws every laid-out canvas object of `ui` (UISystem::Layout must have run this frame).
 void PaintCanvases(const PaintContext& context, const UISystem& ui);
-// Draws the world texts of `ui` through `camera`, far ones first (`order` is scratch space).
+// Draws the world texts of `ui` through `camera`, far ones first (`order` is scratch space). A
+// label is left out while it would fall under something the canvases draw (a HUD text, button or
+// panel) or under a nearer label, so that written things never pile up; none are drawn while
+// ui.worldTextsShown is off.
 void PaintWorldTexts(const PaintContext& context, const UISystem& ui, const Camera& camera, WorldTextOrder& order);
 
 // Draws `text` in `screenBox` (pixels) at `pixelHeight` per line.

@@ -5,7 +5,9 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/render/render.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -76,10 +78,13 @@ void UISystem::Layout() {
   for (std::size_t i = 1; i < canvases_.size(); ++i)
     for (std::size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
       std::swap(canvases_[j - 1], canvases_[j]);
+  const UiRect screen = ScreenCanvasRect();
+  const UiRect safe = SafeCanvasRect();
   for (Canvas* canvas : canvases_) {
     Transform& root = canvas->transform();
-    nodes_.push_back(UiNode{&canvas->gameObject(), canvas, Canvas::LocalRect(), 1.0f});
-    LayoutChildren(root, Canvas::LocalRect(), root.worldToLocalMatrix(), *canvas);
+    canvas->localRect_ = canvas->fitSafeArea ? safe : screen;
+    nodes_.push_back(UiNode{&canvas->gameObject(), canvas, canvas->localRect_, 1.0f});
+    LayoutChildren(root, canvas->localRect_, root.worldToLocalMatrix(), *canvas);
   }
   DropFocusIfGone();
 }
@@ -98,6 +103,26 @@ void UISystem::LayoutChildren(Transform& parent, const UiRect& parentLocalRect, 
     nodes_.push_back(UiNode{&object, &canvas, canvasRect, scale});
     LayoutChildren(*child, local, canvasFromWorld, canvas);
   }
+}
+
+void UISystem::CollectWritten(std::vector<WrittenRect>& out) const {
+  out.clear();
+  constexpr float kFadedOut = 0.05f;
+  for (const UiNode& node : nodes_) {
+    const GameObject& object = *node.object;
+    const Text* text = object.GetComponent<Text>();
+    const bool writes = text && text->enabled() && !text->text.empty() && text->color.a > kFadedOut;
+    const Button* button = object.GetComponent<Button>();
+    if (writes || (button && button->enabled())) out.push_back(WrittenRect{&object, node.canvasRect});
+  }
+}
+
+UiRect UISystem::SafeCanvasRect() const {
+  const CanvasScaling scale = scaling();
+  const glm::vec2 screen = scale.size * scale.scale;
+  const glm::vec2 low(std::clamp(safeInsets_.left, 0.0f, screen.x), std::clamp(safeInsets_.bottom, 0.0f, screen.y));
+  const glm::vec2 high(std::clamp(screen.x - safeInsets_.right, low.x, screen.x), std::clamp(screen.y - safeInsets_.top, low.y, screen.y));
+  return scale.ToCanvas(UiRect{low, high});
 }
 
 UiRect UISystem::ScreenRect(const RectTransform& rect) const { return scaling().ToScreen(rect.canvasRect()); }
@@ -226,7 +251,10 @@ void UISystem::DropFocusIfGone() {
 
 // ---------------------------------------------------------------- registration
 
-void UISystem::Register(Canvas& canvas) { AddOnce(canvases_, canvas); }
+void UISystem::Register(Canvas& canvas) {
+  canvas.localRect_ = canvas.fitSafeArea ? SafeCanvasRect() : ScreenCanvasRect();
+  AddOnce(canvases_, canvas);
+}
 void UISystem::Unregister(Canvas& canvas) { Remove(canvases_, canvas); }
 void UISystem::Register(WorldText& text) { AddOnce(worldTexts_, text); }
 void UISystem::Unregister(WorldText& text) { Remove(worldTexts_, text); }

@@ -44,6 +44,21 @@ struct UiNode {
   float canvasScale = 1.0f;  // own reference pixels to canvas pixels
 };
 
+// Screen pixels at each edge that the platform keeps for itself (a notch, rounded corners, a
+// home bar): what a canvas's safe area leaves out.
+struct SafeInsets {
+  float left = 0.0f;
+  float right = 0.0f;
+  float top = 0.0f;
+  float bottom = 0.0f;
+};
+
+// A text or a button that shows, as laid out: one written thing of the HUD.
+struct WrittenRect {
+  const GameObject* object = nullptr;
+  UiRect canvasRect;  // canvas space (reference pixels)
+};
+
 class UISystem : public WorldSystem {
  public:
   explicit UISystem(World& world);
@@ -52,9 +67,20 @@ class UISystem : public WorldSystem {
   glm::vec2 screenSize() const;
   CanvasScaling scaling() const { return CanvasScaling::For(screenSize()); }
 
+  // The safe area's insets in screen pixels (0 everywhere until the platform reports them), and
+  // the safe area in canvas space.
+  void SetSafeInsets(const SafeInsets& insets) { safeInsets_ = insets; }
+  const SafeInsets& safeInsets() const { return safeInsets_; }
+  UiRect SafeCanvasRect() const;
+  // The whole screen in canvas space.
+  UiRect ScreenCanvasRect() const { return UiRect{glm::vec2(0.0f), scaling().size}; }
+
   // Lays out every enabled canvas.
   void Layout();
   const std::vector<UiNode>& nodes() const { return nodes_; }
+  // The texts (non-empty, not faded out) and buttons of the latest layout, in drawing order;
+  // `out` is cleared first. What layout checks compare: written things must not overlap.
+  void CollectWritten(std::vector<WrittenRect>& out) const;
   // The rectangle of a laid-out object in screen pixels (bottom-left origin).
   UiRect ScreenRect(const RectTransform& rect) const;
 
@@ -63,6 +89,13 @@ class UISystem : public WorldSystem {
   GameObject* HitTest(const glm::vec2& screenPoint) const;
   // Whether the touch with this finger id belongs to the UI (it began on a control).
   bool OwnsTouch(int fingerId) const;
+
+  // A short line the program shows over everything, at the top of the screen (a problem the
+  // player must know of, such as progress that cannot be saved); empty shows none.
+  void SetNotice(std::string_view text) {
+    if (notice_ != text) notice_ = text;
+  }
+  const std::string& notice() const { return notice_; }
 
   // The input field being edited, if any. Focus ends an edit in progress first (committing it).
   InputField* focusedField() const;
@@ -81,6 +114,9 @@ class UISystem : public WorldSystem {
   void Register(WorldText& text);
   void Unregister(WorldText& text);
   const std::vector<WorldText*>& worldTexts() const { return worldTexts_; }
+  // Whether world texts are drawn at all: an end-of-level panel turns them off so that nothing
+  // written in the world shows through or around it.
+  bool worldTextsShown = true;
 
  private:
   struct Claim {
@@ -104,6 +140,8 @@ class UISystem : public WorldSystem {
   std::vector<Handle<Selectable>> taps_;  // reused every frame
   Handle<InputField> focused_;
   std::string textBeforeEdit_;
+  SafeInsets safeInsets_;
+  std::string notice_;
 };
 
 // The current world's UI.

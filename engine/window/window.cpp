@@ -68,8 +68,21 @@ Window::Window(const WindowOptions& options) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
 #endif
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, flags);
+  // A real display smaller than the asked size (a phone-shaped screen, a small laptop) gets a
+  // window that fits it: the game lays itself out for any portrait shape, a window cut off by the
+  // screen's edge hides its HUD. The offscreen driver's made-up display is no limit.
+  int width = options.width, height = options.height;
+#ifndef __EMSCRIPTEN__
+  SDL_Rect usable{};
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool realDisplay = !options.offscreen && !(driver && std::string(driver) == "offscreen");
+  if (realDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    width = std::min(width, usable.w);
+    height = std::min(height, usable.h);
+  }
+#endif
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, flags);
   if (!window_) {
     std::string message = std::string("Could not open the window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -16,6 +16,7 @@
 #include "engine/app/application.h"
 #include "engine/core/asset_ref.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui.h"
 #include "options/game_options.h"
 
@@ -50,6 +51,20 @@ TEST(BallSortScene, SortingTheFirstLevelWinsAndItsButtonStartsTheNext) {
   EXPECT_TRUE(scene.gm().scoreText->gameObject().activeSelf());
 }
 
+// The scene's scenery (ground, track, pools) is drawn flat: no shadows cast or received.
+TEST(BallSortScene, TheSceneryIsDrawnWithoutShadows) {
+  BallSortScene scene;
+  for (const char* path : {"Ground", "Track", "Pool/LeftPool/Floor"}) {
+    SCOPED_TRACE(path);
+    const engine::GameObject* object = scene.world.Find(path);
+    ASSERT_NE(object, nullptr);
+    const auto* renderer = object->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FALSE(renderer->shadowCasting);
+    EXPECT_FALSE(renderer->receiveShadows);
+  }
+}
+
 TEST(BallSortScene, AWrongTapBurstsTheBallInThePoolAndFailsUntilRetried) {
   BallSortScene scene;
   scene.StartLevel(3);  // left, left, left, right, right, right
@@ -75,7 +90,8 @@ TEST(BallSortScene, TheModeSwitchLeadsToTheRunnerAndEachModeKeepsItsOwnLevel) {
   for (int i = 0; i < 5; ++i) scene.TapLeft();
   scene.RunFor(0.6f);
   ASSERT_EQ(scene.gm().currentLevel, 2);
-  TapControl(scene, "ModeSwitch/Button");
+  TapControl(scene, "PauseMenu/MenuButton");
+  TapControl(scene, "PauseMenu/Backdrop/Panel/Runner");
   scene.world.Frame();
   EXPECT_EQ(scene.world.activeScene(), flow::kRunnerSceneIndex);
   EXPECT_EQ(scene.gm().currentLevel, 1);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "builder_fixture.h"
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
 #include "engine/tween/tween_system.h"
+#include "presentation/loss_feedback.h"
 
 namespace {
 
@@ -285,19 +287,69 @@ TEST(BuildManagerTest, EffectsWithoutTheirTemplatesAreSwitchedOffAndSaySo) {
   EXPECT_FALSE(game.builder->effectParent);
 }
 
+// What the scene lacks stops the first level start with the problem (the run ends on it), rather
+// than a log line and a level that never begins.
 TEST(BuildManagerTest, ACountBelowOneIsRefusedAtLevelStart) {
-  engine::RecordingLog log;
   BuilderWorld game({.count = 0});
-  game.Frames(1);
-  EXPECT_TRUE(log.Contains("count is 0; the model needs at least 1 piece")) << (log.lines().empty() ? "" : log.lines()[0]);
+  try {
+    game.Frames(1);
+    ADD_FAILURE() << "the level started";
+  } catch (const engine::ContentError& error) {
+    EXPECT_NE(std::string(error.what()).find("count is 0; the model needs at least 1 piece"), std::string::npos) << error.what();
+  }
 }
 
 TEST(BuildManagerTest, ThePoleMustBeInTheScene) {
-  engine::RecordingLog log;
   BuilderWorld game;
   game.pole->SetTag("Untagged");
-  game.Frames(1);
-  EXPECT_TRUE(log.Contains("no active object tagged \"Pole\""));
+  try {
+    game.Frames(1);
+    ADD_FAILURE() << "the level started";
+  } catch (const engine::ContentError& error) {
+    EXPECT_NE(std::string(error.what()).find("no active object tagged \"Pole\""), std::string::npos) << error.what();
+  }
 }
 
 }  // namespace
+
+TEST(BuildManagerTest, ChangesRiseAsOneCountPerSignAndALossFlashesAndShakesTheFigure) {
+  BuilderWorld game({.showEffects = true});
+  game.Frames(1);
+  building::BuildManager& builder = *game.builder;
+  builder.lossFeedback = builder.gameObject().AddComponent<presentation::LossFeedback>();
+  auto textsShown = [&] {
+    std::vector<std::string> shown;
+    for (engine::Transform* child : game.canvas->transform().children())
+      shown.push_back(child->gameObject().GetComponent<engine::Text>()->text);
+    return shown;
+  };
+
+  // Pieces in quick succession make one "+3", not three texts on top of each other.
+  for (int i = 0; i < 3; ++i) {
+    builder.BuildOnce();
+    game.RunFor(0.05f);
+  }
+  EXPECT_EQ(textsShown(), (std::vector<std::string>{"+3"}));
+
+  // Losses count apart from gains, in red.
+  const glm::vec3 figureAt = builder.target->transform().localPosition();
+  builder.DestroyOnce();
+  builder.DestroyOnce();
+  EXPECT_EQ(textsShown(), (std::vector<std::string>{"+3", "-2"}));
+  const engine::Text* loss = game.canvas->transform().GetChild(1)->gameObject().GetComponent<engine::Text>();
+  EXPECT_GT(loss->color.r, 0.9f);
+  EXPECT_LT(loss->color.g, 0.5f);
+  const auto material = builder.target->GetComponent<engine::MeshRenderer>()->material();
+  EXPECT_LT(material->color().g, 0.5f) << "the figure flashes red";
+  game.RunFor(0.05f);
+  EXPECT_GT(std::abs(builder.target->transform().localPosition().x - figureAt.x), 1e-3f) << "and shakes";
+
+  // Both die out: the figure back in its colour and place, the texts gone.
+  game.RunFor(0.8f);
+  EXPECT_NEAR(material->color().g, 1.0f, 1e-4f);
+  EXPECT_NEAR(builder.target->transform().localPosition().x, figureAt.x, 1e-4f);
+  EXPECT_TRUE(textsShown().empty());
+  // A loss later is a new "-1".
+  builder.DestroyOnce();
+  EXPECT_EQ(textsShown(), (std::vector<std::string>{"-1"}));
+}

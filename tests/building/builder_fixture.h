@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/held.h"
 #include "building/build_manager.h"
 #include "building/score_manager.h"
 #include "engine/core/world.h"
@@ -99,14 +100,14 @@ class BuilderWorld {
     builder = world->CreateObject("BuildManager")->AddComponent<building::BuildManager>();
     builder->count = options.count;
     builder->showEffects = options.showEffects;
-    builder->greenImage = bar;
+    builder->greenImage = bar.get();
     builder->portionShader.asset = engine::Shader::Find("portion");
     // The effect templates: a go-up marker and a collection text shown on a canvas.
     engine::GameObject* marker = world->CreateTemplate("GoUp");
     marker->transform().SetLocalScale({1.0f, 0.3f, 1.0f});
     builder->goUpTemplate = marker;
     canvas = world->CreateObject("Canvas");
-    builder->gameManagerCanvas = canvas;
+    builder->gameManagerCanvas = canvas.get();
     engine::GameObject* collection = world->CreateTemplate("Collection");
     collection->AddComponent<engine::Text>();
     builder->scoreCollectionTextTemplate = collection;
@@ -146,16 +147,16 @@ class BuilderWorld {
 
   flowtest::TemporarySaveData saveData;  // before the world, so the store outlives it
   std::unique_ptr<engine::World> world;
-  flow::GameManager* gm = nullptr;
-  play::LevelSetter* setter = nullptr;
-  building::ClippingPlane* plane = nullptr;
-  building::BuildManager* builder = nullptr;
-  building::ScoreManager* score = nullptr;
-  engine::Image* bar = nullptr;
-  engine::GameObject* holder = nullptr;
-  engine::GameObject* pole = nullptr;
-  engine::GameObject* canvas = nullptr;  // holds the collection texts
-  runner::CharacterLogic* runner = nullptr;
+  testsupport::Held<flow::GameManager> gm;
+  testsupport::Held<play::LevelSetter> setter;
+  testsupport::Held<building::ClippingPlane> plane;
+  testsupport::Held<building::BuildManager> builder;
+  testsupport::Held<building::ScoreManager> score;
+  testsupport::Held<engine::Image> bar;
+  testsupport::Held<engine::GameObject> holder;
+  testsupport::Held<engine::GameObject> pole;
+  testsupport::Held<engine::GameObject> canvas;  // holds the collection texts
+  testsupport::Held<runner::CharacterLogic> runner;
 };
 
 }  // namespace buildtest

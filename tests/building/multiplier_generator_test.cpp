@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "building/multiplier_generator.h"
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -312,7 +313,7 @@ TEST_F(MultiplierGeneratorTest, ContentWithoutWhatTheZoneNeedsIsNamed) {
     try {
       generator->OnLevelStart();
       ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& error) {
+    } catch (const engine::ContentError& error) {  // ends the run, not a line in the log
       EXPECT_NE(std::string(error.what()).find(c.problem), std::string::npos) << error.what();
     }
   }
@@ -356,18 +357,20 @@ TEST(MultiplierScene, ThePrefabsGiveLabelsTheEndOfLevelRayCanRead) {
   ASSERT_NE(generator, nullptr);
   EXPECT_EQ(generator->distance, 60.0f);  // the scene's level marker
 
-  // A downward ray over the third unit meets its platform on the "Multiplier" layer; the label
-  // sits on the collider's grandparent.
+  // A downward ray over the middle of the third unit meets its platform on the "Multiplier" layer;
+  // the label sits on the collider's grandparent.
   engine::RaycastHit hit;
   const int mask = engine::LayerMask::GetMask({"Multiplier"});
-  ASSERT_TRUE(engine::Physics::Raycast({1.0f, 5.0f, 62.5f}, {0.0f, -1.0f, 0.0f}, hit, 20.0f, mask,
+  const float unit = generator->unitWidth;
+  const float end = 60.0f + 4.0f * unit + 25.0f;  // four units, then the last tile
+  ASSERT_TRUE(engine::Physics::Raycast({1.0f, 5.0f, 60.0f + 2.5f * unit}, {0.0f, -1.0f, 0.0f}, hit, 20.0f, mask,
                                        engine::QueryTriggerInteraction::Ignore));
   engine::Transform* root = hit.collider->transform().parent()->parent();
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->gameObject().GetComponentInChildren<engine::Text>()->text, "3x");
 
   // The end unit: its platform collider ends the level, and its label reads the top multiplier.
-  ASSERT_TRUE(engine::Physics::Raycast({0.0f, 5.0f, 60.0f + 4.0f + 25.0f + 1.0f}, {0.0f, -1.0f, 0.0f}, hit, 20.0f,
+  ASSERT_TRUE(engine::Physics::Raycast({0.0f, 5.0f, end + 1.0f}, {0.0f, -1.0f, 0.0f}, hit, 20.0f,
                                        mask, engine::QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider->gameObject().tag(), "LastMul");
   EXPECT_EQ(hit.collider->transform().parent()->parent()->gameObject().GetComponentInChildren<engine::Text>()->text,
@@ -378,7 +381,7 @@ TEST(MultiplierScene, ThePrefabsGiveLabelsTheEndOfLevelRayCanRead) {
   ASSERT_NE(lava, nullptr);
   const engine::Bounds bounds = lava->GetComponent<engine::BoxCollider>()->bounds();
   EXPECT_LT(bounds.min().z, 60.0f);
-  EXPECT_GT(bounds.max().z, 89.0f);
+  EXPECT_GT(bounds.max().z, end);
   ASSERT_TRUE(tuning::Tweak::Instance);
   EXPECT_EQ(tuning::Tweak::Instance->ifValueList[0], 4.0f);
 }
@@ -435,9 +438,10 @@ TEST(MultiplierScene, ARunnerThroughThePassageReachesTheEndUnitAndOneBesideItHit
     body->transform().SetPosition({c.x, 1.1f, 57.0f});
     body->AddComponent<engine::CharacterController>();
     auto* walker = body->AddComponent<Walker>();
-    // 40 units at 8 per second: over the end unit (z 89 to 93) when nothing stops it. Level 1's gap
-    // obstacle leaves a passage from x -1.75 to 1.75 at z 61.
-    flowtest::RunFor(world, 5.0f);
+    // 68 units at 8 per second: over the end unit (z 117 to 121, past four units of 8 and the
+    // last tile of 25) when nothing stops it. Level 1's gap obstacle leaves a passage from x -1.75
+    // to 1.75 at z 68.
+    flowtest::RunFor(world, 8.5f);
     EXPECT_EQ(walker->contacts, c.contacts);
   }
 }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -75,13 +76,49 @@ TEST(ScoreManagerTest, AWonLevelStoresItsTotalAndTheAdvancedCounterTogether) {
   game.gm->GameWon();
   EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel", 0), 4);
   EXPECT_FALSE(engine::Prefs::HasKey("TotalScore"));
+  const long long commits = engine::Prefs::Store().commits();
   game.score->DisplayScores(2);
+  EXPECT_EQ(engine::Prefs::Store().commits() - commits, 1) << "the counter and the total go in one transaction";
   EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel", 0), 5);
   EXPECT_EQ(engine::Prefs::GetInt("TotalScore", 0), 12);
   game.Frames(1);
   game.world->NotifyPause(true);
   EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel", 0), 5);
   EXPECT_EQ(engine::Prefs::GetInt("TotalScore", 0), 12);
+}
+
+// Totals near the end of int stop there: a wrapped total would turn negative for good.
+TEST(ScoreManagerTest, ScoresAndTotalsStopAtTheEndsOfInt) {
+  struct Case {
+    const char* name;
+    int total, score, multiplier;
+    int finalScore, newTotal;
+  };
+  const Case cases[] = {
+      {"a total that would pass the end", INT_MAX - 5, 10, 3, 30, INT_MAX},
+      {"a final score that would pass the end", 100, INT_MAX / 2 + 1, 5, INT_MAX, INT_MAX},
+      {"a total already at the end", INT_MAX, 1, 1, 1, INT_MAX},
+      {"an ordinary win", 1000, 56, 4, 224, 1224},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuilderWorld game;
+    game.Frames(1);
+    game.score->totalScore = c.total;
+    game.score->IncrmentScore(c.score);
+    game.score->DisplayScores(c.multiplier);
+    EXPECT_EQ(game.score->finalScoreText->text, std::to_string(c.finalScore));
+    EXPECT_EQ(game.score->totalScore, c.newTotal);
+    EXPECT_EQ(game.score->totalScoreText->text, std::to_string(c.newTotal));
+    EXPECT_EQ(engine::Prefs::GetInt("TotalScore", 0), c.newTotal);
+  }
+  BuilderWorld game;
+  game.score->IncrmentScore(INT_MAX);
+  game.score->IncrmentScore(1);
+  EXPECT_EQ(game.score->score, INT_MAX);
+  game.score->score = INT_MIN + 1;
+  game.score->DecrmentScore(2);
+  EXPECT_EQ(game.score->score, INT_MIN);
 }
 
 TEST(ScoreManagerTest, ALostLevelKeepsTheTotalAndTheNextStartClearsTheScore) {

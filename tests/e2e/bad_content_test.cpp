@@ -138,7 +138,14 @@ struct Case {
   Damage damage;
   std::vector<std::string> mentions;  // besides the file's name
   const char* mode = "runner";
+  // A problem a component finds in its fields names the component, its object and the field; the
+  // file its object came from is not known there.
+  bool namesTheFile = true;
 };
+
+Damage SetLevelSetterField(const char* field, json value) {
+  return EditJson([field, value](json& prefab) { prefab["components"][0]["fields"][field] = value; });
+}
 
 std::vector<Case> Cases() {
   return {
@@ -222,6 +229,21 @@ std::vector<Case> Cases() {
        Replace("sounds/stack_up.wav", "sounds/../../sounds/stack_up.wav"), {"AudioManager.stackUpSound", "climbs out of the content folder"}},
       {"a material's shader by absolute path", "materials/ground.json", EditJson([](json& m) { m["shader"] = "/etc/passwd"; }),
        {"\"shader\"", "'/etc/passwd' is an absolute path"}},
+      {"no level templates after the first", "prefabs/level_setter.json", SetLevelSetterField("levels", json::array()),
+       {"LevelSetter", "levels is empty"}, "runner", false},
+      {"no figures", "prefabs/level_setter.json", SetLevelSetterField("characterList", json::array()),
+       {"LevelSetter", "characterList is empty"}, "runner", false},
+      {"a first pass longer than the figure list", "prefabs/level_setter.json",
+       SetLevelSetterField("firstTimeOnlyCharacterCount", 1000000000),
+       {"LevelSetter", "firstTimeOnlyCharacterCount 1000000000"}, "runner", false},
+      {"a negative first pass", "prefabs/level_setter.json", SetLevelSetterField("firstTimeOnlyCharacterCount", -10),
+       {"LevelSetter", "firstTimeOnlyCharacterCount -10"}, "runner", false},
+      {"a model of no pieces", "prefabs/build_manager.json",
+       EditJson([](json& prefab) {
+         for (json& component : prefab["components"])
+           if (component["type"] == "BuildManager") component["fields"]["count"] = 0;
+       }),
+       {"BuildManager", "count is 0"}, "runner", false},
   };
 }
 
@@ -250,7 +272,9 @@ TEST(BadContent, EachDamagedFileStopsTheGameWithOneLineNamingItAndWhatIsWrong) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << shown;  // the exit code of damaged content
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << shown;
     EXPECT_EQ(error.rfind("slicerun: ", 0), 0u) << shown;
-    EXPECT_NE(error.find(c.file), std::string::npos) << shown;
+    if (c.namesTheFile) {
+      EXPECT_NE(error.find(c.file), std::string::npos) << shown;
+    }
     for (const std::string& mention : c.mentions) EXPECT_NE(error.find(mention), std::string::npos) << mention << " in " << shown;
   }
 }

@@ -95,3 +95,37 @@ TEST(BotLevels, EveryFrameRatePlaysTheSameLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+nlohmann::json PlayOneLevel(const std::string& name, const std::vector<std::string>& options) {
+  e2e::TestFolder folder(name);
+  std::vector<std::string> arguments = {"--headless", "--autoplay", "--levels", "1", "--seed", "3", "--data-dir",
+                                        (folder / "data").string(), "--report", (folder / "report.jsonl").string()};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  e2e::GameProcess game(arguments, folder.path());
+  const int status = game.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game.Stderr();
+  const std::vector<nlohmann::json> lines = e2e::ReadReport(folder / "report.jsonl");
+  EXPECT_EQ(lines.size(), 1u) << game.Stderr();
+  return lines.empty() ? nlohmann::json() : lines[0];
+}
+
+// A skill plays its own way, the same way again with the same seed, and the report says which
+// skill played. Both modes' bots.
+TEST(BotLevels, ASkillRepeatsItsSeedAndPlaysUnlikeTheExpert) {
+  for (const char* mode : {"runner", "ballsort"}) {
+    SCOPED_TRACE(mode);
+    const std::string prefix = std::string("bot-skill-") + mode;
+    const nlohmann::json novice = PlayOneLevel(prefix + "-a", {"--mode", mode, "--autoplay-skill", "novice"});
+    const nlohmann::json again = PlayOneLevel(prefix + "-b", {"--mode", mode, "--autoplay-skill", "novice"});
+    const nlohmann::json expert = PlayOneLevel(prefix + "-c", {"--mode", mode});
+    if (novice.is_null() || again.is_null() || expert.is_null()) return;
+    EXPECT_EQ(novice["skill"], "novice");
+    EXPECT_EQ(expert["skill"], "expert");
+    EXPECT_EQ(Outcome(novice), Outcome(again));
+    EXPECT_NE(Outcome(novice), Outcome(expert)) << "the novice played as the expert did";
+  }
+}
+
+}  // namespace

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "authoring/animation_script.h"
 #include "building/build_manager.h"
+#include "building/pole_script.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
@@ -24,8 +26,12 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/prefab_library.h"
 #include "engine/scene/scene_file.h"
-#include "play/level_setter.h"
+#include "engine/render/material.h"
+#include "engine/render/shader.h"
+#include "building/clipping_plane.h"
 #include "items/item_properties.h"
+#include "play/level_setter.h"
+#include "runner/new_behaviour_script.h"
 #include "flow_fixture.h"
 
 namespace {
@@ -166,6 +172,61 @@ TEST_F(LevelTemplatesTest, EveryTemplateLoadsEndsInItsMarkerAndItsItemsCanBeCut)
       }
     world.DestroyImmediate(level);
   }
+}
+
+// Decorations move in several levels, beside the track and out of play: nothing of them collides
+// or carries a tag the contact rules or the bot react to. Some level has a follow zone.
+TEST_F(LevelTemplatesTest, DecorationsAnimateBesideTheTrackOutOfPlayAndAFollowZoneIsLaidOut) {
+  const auto* setter = library().Load("prefabs/level_setter.json")->GetComponent<play::LevelSetter>();
+  ASSERT_NE(setter, nullptr);
+  std::vector<const engine::GameObject*> templates{setter->level0.get()};
+  for (const engine::ObjectRef& level : setter->levels) templates.push_back(level.get());
+  int levelsWithDecorations = 0, followZones = 0;
+  for (const engine::GameObject* levelTemplate : templates) {
+    engine::GameObject* level = world.Instantiate(*levelTemplate);
+    std::vector<engine::GameObject*> objects;
+    Walk(*level, objects);
+    bool decorated = false;
+    for (engine::GameObject* object : objects) {
+      followZones += object->CompareTag("UpdateConstantly") && object->GetComponent<engine::Collider>() != nullptr;
+      const auto* animation = object->GetComponent<authoring::AnimationScript>();
+      if (!animation) continue;
+      SCOPED_TRACE(level->name() + "/" + object->name());
+      decorated = true;
+      EXPECT_TRUE(animation->isAnimated);
+      EXPECT_GT(std::abs(object->transform().position().x), 2.5f + 0.5f) << "beside the track, clear of the runner";
+      // The decoration: the animated part and what stands with it (its post).
+      std::vector<engine::GameObject*> parts;
+      Walk(object->transform().parent()->gameObject(), parts);
+      for (engine::GameObject* part : parts) {
+        EXPECT_EQ(part->GetComponent<engine::Collider>(), nullptr) << part->name();
+        EXPECT_TRUE(part->CompareTag("Untagged")) << part->name();
+      }
+    }
+    levelsWithDecorations += decorated;
+    world.DestroyImmediate(level);
+  }
+  EXPECT_GE(levelsWithDecorations, 3);
+  EXPECT_GE(followZones, 1);
+}
+
+// The pole carries its holder component and a build line that the portion shader draws as a
+// band at the clip plane's height.
+TEST_F(LevelTemplatesTest, ThePoleHoldsItsScriptAndABuildLineAtTheClipPlane) {
+  engine::GameObject* pole = world.Instantiate(*library().Load("prefabs/pole.json"));
+  EXPECT_NE(pole->GetComponentInChildren<building::PoleScript>(), nullptr);
+  const auto* line = pole->GetComponentInChildren<runner::NewBehaviourScript>();
+  ASSERT_NE(line, nullptr);
+  const auto* plane = pole->GetComponentInChildren<building::ClippingPlane>();
+  ASSERT_NE(plane, nullptr);
+  ASSERT_TRUE(line->target);
+  auto* renderer = line->target->GetComponentInChildren<engine::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  const std::shared_ptr<engine::Material> material = renderer->material();
+  EXPECT_EQ(material->shader()->name(), "portion");
+  EXPECT_FLOAT_EQ(material->GetVector("origin").y, plane->transform().position().y);
+  EXPECT_FLOAT_EQ(material->GetFloat("halfDist"), line->halfDist);
+  EXPECT_FALSE(renderer->shadowCasting) << "a line of light casts no shadow";
 }
 
 }  // namespace

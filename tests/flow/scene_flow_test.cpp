@@ -20,7 +20,10 @@
 #include "engine/ui/ui.h"
 #include "flow/game_manager.h"
 #include "flow_fixture.h"
+#include "options/game_options.h"
 #include "presentation/audio_manager.h"
+#include "runner/character_logic.h"
+#include "engine/prefs/prefs.h"
 #include "tuning/tweak.h"
 #include "tuning/tweak2.h"
 
@@ -70,12 +73,44 @@ class SceneFlowTest : public ::testing::Test {
   }
   bool Shown(const std::string& path) { return world.Find(path) != nullptr; }
 
+  // These tests work the developer controls too: the run is a --dev one.
+  options::ScopedGameOptions developerRun{options::GameOptions{.dev = true}};
   flowtest::TemporarySaveData saveData;
   engine::RecordingAnalytics analytics;
   engine::RecordingVibration vibration;
   engine::World world;
   engine::ScriptedInputProvider& finger;
 };
+
+TEST(PlayersBuild, ShowsTheDeveloperControlsOnlyInADevRun) {
+  // Every mode's scene: the tuning panels' buttons, the DEV menu's button and the frame counter
+  // show with --dev and nowhere else; the player's menu button shows in both.
+  const char* developerControls[] = {"Tweak/Open Button", "Tweak2/Open Button", "Tweak/FrameRate", "Canvas/DevButton"};
+  const struct {
+    int scene;
+    bool hasDevMenu;
+  } scenes[] = {{1, true}, {2, false}, {3, false}};
+  for (const bool dev : {false, true}) {
+    options::ScopedGameOptions run{options::GameOptions{.dev = dev}};
+    flowtest::RegisterAllTypes();
+    flowtest::TemporarySaveData saveData;
+    engine::World world;
+    Prepare(world);
+    auto& sceneManager = world.GetSystem<engine::SceneManager>();
+    sceneManager.LoadBuildList();
+    for (const auto& scene : scenes) {
+      sceneManager.LoadSceneNow(scene.scene);
+      world.Frame();
+      const std::string label = std::string(dev ? "--dev" : "player") + ", scene " + std::to_string(scene.scene);
+      for (const char* path : developerControls) {
+        const bool expected = dev && (scene.hasDevMenu || std::string(path) != "Canvas/DevButton");
+        // The roller's scene has no tuning panels of its own; the kept ones come along.
+        EXPECT_EQ(world.Find(path) != nullptr, expected) << label << ": " << path;
+      }
+      EXPECT_NE(world.Find("PauseMenu/MenuButton"), nullptr) << label;
+    }
+  }
+}
 
 TEST_F(SceneFlowTest, TheBootSceneStaysAtLeastASecondThenHandsItsServicesToThePlayScene) {
   scenes().LoadSceneNow(0);
@@ -191,7 +226,9 @@ TEST_F(SceneFlowTest, RestartReloadsThePlaySceneFromTheStoredCounterAndKeepsTheS
   const engine::Handle<tuning::Tweak> tweak = tuning::Tweak::Instance;
   const engine::Handle<GameManager> first = &gm();
   gm().GameWon();
-  world.NotifyPause(true);  // stores level 2
+  world.NotifyPause(true);  // stores level 2, and opens the pause menu
+  ASSERT_TRUE(Shown("PauseMenu/Backdrop"));
+  Tap("PauseMenu/Backdrop/Panel/Resume");
   gm().JumpNextLevel();     // level 3, not stored
   Tap("Canvas/DevButton");
   Tap("Canvas/DevPanel/Restart");
@@ -201,6 +238,72 @@ TEST_F(SceneFlowTest, RestartReloadsThePlaySceneFromTheStoredCounterAndKeepsTheS
   EXPECT_EQ(presentation::AudioManager::Instance.get(), audio.get());
   EXPECT_EQ(tuning::Tweak::Instance.get(), tweak.get());
   EXPECT_EQ(world.FindObjectsOfType<tuning::Tweak>().size(), 1u);
+}
+
+TEST_F(SceneFlowTest, TheBackKeyPausesAndTheMenuSwitchesSoundAndVibrationForGood) {
+  scenes().LoadSceneNow(1);
+  world.Frame();
+  flowtest::RunFor(world, 0.6f);
+  finger.PressBack();
+  world.Frame();
+  ASSERT_TRUE(Shown("PauseMenu/Backdrop"));
+  EXPECT_EQ(world.time().timeScale, 0.0f);
+  // Paused, a touch on the screen (beside the menu's panel) is the menu's: the runner does not start.
+  finger.HoldTouch({270, 40});
+  for (int frame = 0; frame < 12; ++frame) world.Frame();  // game time stands still: count frames
+  finger.ReleaseTouch();
+  world.Frame();
+  EXPECT_FALSE(world.FindObjectOfType<runner::CharacterLogic>()->moving);
+
+  Tap("PauseMenu/Backdrop/Panel/Sound");
+  Tap("PauseMenu/Backdrop/Panel/Vibration");
+  EXPECT_FALSE(presentation::AudioManager::Instance->soundOn);
+  EXPECT_FALSE(presentation::AudioManager::Instance->vibrate);
+  EXPECT_EQ(Object("PauseMenu/Backdrop/Panel/Sound").GetComponent<engine::Button>()->label, "SOUND: OFF");
+  EXPECT_EQ(engine::Prefs::GetInt("SoundOn", 1), 0);
+  EXPECT_EQ(engine::Prefs::GetInt("VibrationOn", 1), 0);
+  // The mode being played is greyed out in the menu.
+  EXPECT_FALSE(Object("PauseMenu/Backdrop/Panel/Runner").GetComponent<engine::Button>()->interactable);
+  EXPECT_TRUE(Object("PauseMenu/Backdrop/Panel/BallSort").GetComponent<engine::Button>()->interactable);
+
+  finger.PressBack();
+  world.Frame();
+  EXPECT_FALSE(Shown("PauseMenu/Backdrop"));
+  EXPECT_EQ(world.time().timeScale, 1.0f);
+
+  // The stored switches hold in the next scene, whatever the scene sets.
+  presentation::AudioManager::Instance->soundOn = true;
+  gm().Restart();
+  world.Frame();
+  world.Frame();
+  EXPECT_FALSE(presentation::AudioManager::Instance->soundOn);
+}
+
+TEST_F(SceneFlowTest, PanelsNeverOpenOverEachOtherAndShowOnlyTheSlotsInUse) {
+  scenes().LoadSceneNow(1);
+  world.Frame();
+  Tap("Canvas/DevButton");
+  ASSERT_TRUE(Shown("Canvas/DevPanel"));
+  Tap("Tweak/Open Button");
+  EXPECT_TRUE(Shown("Tweak/Tweek Panel"));
+  EXPECT_FALSE(Shown("Canvas/DevPanel"));
+  // The first panel: four inputs and the two toggles in use, each labelled; the unused toggles hidden.
+  for (const char* slot : {"Label 1", "Label 2", "Label 3", "Label 4", "Toggle Label 1", "Toggle Label 4"}) {
+    ASSERT_TRUE(Shown(std::string("Tweak/Tweek Panel/") + slot)) << slot;
+    EXPECT_FALSE(Object(std::string("Tweak/Tweek Panel/") + slot).GetComponent<engine::Text>()->text.empty()) << slot;
+  }
+  for (const char* slot : {"Toggle 2", "Toggle Label 2", "Toggle 3", "Toggle Label 3"})
+    EXPECT_FALSE(Shown(std::string("Tweak/Tweek Panel/") + slot)) << slot;
+  // The second panel has nothing registered: it says so and shows no blank boxes.
+  Tap("Tweak2/Open Button");
+  EXPECT_FALSE(Shown("Tweak/Tweek Panel"));
+  ASSERT_TRUE(Shown("Tweak2/Tweak2 Panel"));
+  EXPECT_TRUE(Shown("Tweak2/Tweak2 Panel/EmptyNote"));
+  for (const char* slot : {"Input 1", "Label 1", "Value 4", "Toggle 1", "Toggle Label 4"})
+    EXPECT_FALSE(Shown(std::string("Tweak2/Tweak2 Panel/") + slot)) << slot;
+  Tap("Canvas/DevButton");
+  EXPECT_TRUE(Shown("Canvas/DevPanel"));
+  EXPECT_FALSE(Shown("Tweak2/Tweak2 Panel"));
 }
 
 // Moves the play scene's level on once, as a finished level would; kept across the scene load.

@@ -44,9 +44,17 @@ TEST(ProgramCommandLine, DefaultsAndTheHeadlessFrameTime) {
 
 TEST(ProgramCommandLine, HelpListsEveryOption) {
   const std::string help = options::ProgramUsage();
-  for (const char* option : {"--headless", "--autoplay", "--levels", "--mode", "--data-dir", "--content-dir", "--seed",
+  for (const char* option : {"--headless", "--autoplay", "--autoplay-skill", "--levels", "--mode", "--data-dir", "--content-dir", "--seed",
                              "--screenshots", "--frames", "--fixed-dt", "--report", "--help"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(ProgramCommandLine, TheBotsSkillIsExpertUnlessNamed) {
+  EXPECT_EQ(ParseProgramCommandLine({"--autoplay"}).game.autoplaySkill, options::AutoplaySkill::Expert);
+  for (const options::AutoplaySkill skill : {options::AutoplaySkill::Novice, options::AutoplaySkill::Casual, options::AutoplaySkill::Expert})
+    EXPECT_EQ(ParseProgramCommandLine({"--autoplay", std::string("--autoplay-skill=") + options::AutoplaySkillName(skill)})
+                  .game.autoplaySkill,
+              skill);
 }
 
 TEST(ProgramCommandLine, OptionsReachGameCodeThroughOneAccessor) {
@@ -58,6 +66,37 @@ TEST(ProgramCommandLine, OptionsReachGameCodeThroughOneAccessor) {
   EXPECT_EQ(options::Options().levels, 2);
   options::SetOptions(previous);
   EXPECT_FALSE(options::Options().autoplay);
+}
+
+// Each kind of option refuses a second copy on its own: one option of every kind, given twice in
+// the two forms, with the same value and with another.
+TEST(ProgramCommandLine, AnOptionOfEveryKindGivenTwiceIsRefused) {
+  struct Case {
+    const char* kind;
+    std::vector<std::string> arguments;
+    const char* option;
+  };
+  const Case cases[] = {
+      {"switch", {"--autoplay", "--autoplay"}, "--autoplay"},
+      {"count", {"--levels", "1", "--levels=2"}, "--levels"},
+      {"path", {"--report", "a.jsonl", "--report=b.jsonl"}, "--report"},
+      {"engine path", {"--data-dir", "/tmp/d", "--data-dir", "/tmp/d"}, "--data-dir"},
+      {"choice", {"--mode", "runner", "--mode=ballsort"}, "--mode"},
+      {"seed", {"--seed", "1", "--seed", "1"}, "--seed"},
+      {"frame time", {"--fixed-dt", "0.02", "--fixed-dt=0.05"}, "--fixed-dt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    try {
+      ParseProgramCommandLine(c.arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const engine::UsageError& error) {
+      EXPECT_EQ(std::string(error.what()), std::string(c.option) + " is given twice");
+    }
+    // Once is fine: the refusal is about the second copy, not the value.
+    const std::vector<std::string> once(c.arguments.begin(), c.arguments.begin() + (c.arguments.size() == 2 ? 1 : 2));
+    EXPECT_NO_THROW(ParseProgramCommandLine(once));
+  }
 }
 
 struct BadLine {
@@ -100,7 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--headless=yes"}, "headless"},
                       BadLine{{"--headless", "--headless"}, "--headless is given twice"},
                       BadLine{{"--levels", "1", "--levels", "2"}, "--levels is given twice"},
-                      BadLine{{"--frames", "3", "--frames=4"}, "--frames is given twice"}));
+                      BadLine{{"--frames", "3", "--frames=4"}, "--frames is given twice"},
+                      BadLine{{"--autoplay", "--autoplay-skill", "pro"},
+                              "--autoplay-skill: takes novice, casual or expert (got \"pro\")"},
+                      BadLine{{"--autoplay-skill", "novice"}, "--autoplay-skill sets how well the bot plays: give --autoplay too"},
+                      BadLine{{"--autoplay", "--autoplay-skill", "novice", "--autoplay-skill=casual"},
+                              "--autoplay-skill is given twice"}));
 
 }  // namespace
 }  // namespace gametest

@@ -39,12 +39,12 @@ for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 'libbullet3[.0-9]*' libsqlite3-0
   grep -qxE "$needed" <<<"$depends" || fail "Depends has no $needed: $(dpkg-deb -f "$deb" Depends)"
 done
 
-# What it holds: only /usr, the five programs, and nothing of the tests or benchmarks.
+# What it holds: only /usr, the six programs, and nothing of the tests or benchmarks.
 dpkg-deb -c "$deb" | awk '{ print $NF }' >"$scratch/files"
 outside=$(grep -vE '^\./(usr/.*)?$' "$scratch/files" || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 programs=$(grep -E '^\./usr/bin/.' "$scratch/files" | sed 's|^\./usr/bin/||' | sort | tr '\n' ' ')
-[ "$programs" = "slicerun slicerun-author slicerun-figures slicerun-slice slicerun-sounds " ] ||
+[ "$programs" = "slicerun slicerun-author slicerun-balance slicerun-figures slicerun-slice slicerun-sounds " ] ||
   fail "usr/bin holds: $programs"
 test_files=$(grep -iE '(^|/)(tests?|bench|fuzz)(/|_)|gtest|benchmark' "$scratch/files" || true)
 [ -z "$test_files" ] || fail "tests or benchmarks in the package: $test_files"
@@ -140,6 +140,7 @@ jobs=(
   "slicerun-slice $content/meshes/cube.gltf --plane 0 1 0 0 --out-positive $tools/top.gltf --out-negative $tools/bottom.gltf|$tools/bottom.gltf"
   "slicerun-author mesh sector --angle 60 --radius 2 --out $tools/sector.gltf|$tools/sector.gltf"
   "slicerun-figures $tools/figures|$tools/figures/characters/robot.gltf"
+  "slicerun-balance --levels 1 --seeds 1 --skills expert --jobs 1 --out $tools/balance|$tools/balance/balance.md"
 )
 for job in "${jobs[@]}"; do
   command=${job%%|*} written=${job#*|}

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/building/builder_fixture.h"
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 
@@ -88,9 +90,38 @@ TEST(LevelSetterTest, TheFirstPassOnlyFiguresAreSkippedWhenTheListWraps) {
   }
   // A first pass that takes every figure leaves nothing to repeat.
   game.setter->firstTimeOnlyCharacterCount = 6;
-  EXPECT_THROW(game.setter->WrappedCharacterIndex(7), std::runtime_error);
+  EXPECT_THROW(game.setter->WrappedCharacterIndex(7), engine::ContentError);
   game.setter->characterList.clear();
-  EXPECT_THROW(game.setter->WrappedCharacterIndex(0), std::runtime_error);
+  EXPECT_THROW(game.setter->WrappedCharacterIndex(0), engine::ContentError);
+}
+
+// What the lists lack stops the game at the first level start, even when only a later level would
+// need it, and is not merely logged (the game would then wait for a level that never comes).
+TEST(LevelSetterTest, ListsThatCannotServeEveryLevelStopTheFirstLevelStart) {
+  struct Case {
+    const char* problem;
+    BuilderOptions options;
+    std::function<void(play::LevelSetter&)> spoil;
+  };
+  const std::vector<Case> cases = {
+      {"levels is empty", {.levels = 0}, [](play::LevelSetter&) {}},
+      {"levels entry 1 is not set", {}, [](play::LevelSetter& setter) { setter.levels[1] = nullptr; }},
+      {"characterList is empty", {}, [](play::LevelSetter& setter) { setter.characterList.clear(); }},
+      {"characterList entry 2 is not set", {}, [](play::LevelSetter& setter) { setter.characterList[2] = nullptr; }},
+      {"firstTimeOnlyCharacterCount 1000000000", {}, [](play::LevelSetter& setter) { setter.firstTimeOnlyCharacterCount = 1000000000; }},
+      {"firstTimeOnlyCharacterCount -10", {}, [](play::LevelSetter& setter) { setter.firstTimeOnlyCharacterCount = -10; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    BuilderWorld game(c.options);
+    c.spoil(*game.setter);
+    try {
+      game.Frames(1);
+      ADD_FAILURE() << "the first frame played on";
+    } catch (const engine::ContentError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.problem), std::string::npos) << error.what();
+    }
+  }
 }
 
 TEST(LevelSetterTest, ANegativeStoredIndexStartsFromTheFirstFigureAndSaysSo) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/held.h"
 #include "engine/app/engine_types.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
@@ -53,7 +54,7 @@ struct RunnerScene {
     world.CreateObject("Tweak")->AddComponent<tuning::Tweak>();
     pieces = world.CreateObject("SlicedPieces");
     slicer = world.CreateObject("MouseSlice")->AddComponent<slicing::MouseSlice>();
-    slicer->ObjectContainer = pieces;
+    slicer->ObjectContainer = pieces.get();
 
     audio = world.CreateObject("AudioManager")->AddComponent<presentation::AudioManager>();
 
@@ -83,7 +84,7 @@ struct RunnerScene {
     controller->center = {0, 0.8f, 0};
     runner = runnerObject->AddComponent<runner::CharacterLogic>();
     runner->playerSpeed = 5.0f;
-    runner->path = track;
+    runner->path = track.get();
     engine::GameObject* poleHolder = world.CreateObject("PoleHolder", &runnerObject->transform());
     poleHolder->transform().SetLocalPosition({2.4f, 0.0f, 2.5f});
     pole = world.CreateObject("Pole", &poleHolder->transform());
@@ -97,7 +98,7 @@ struct RunnerScene {
     cameraObject->transform().SetLocalEulerAngles({28, 0, 0});
     camera = cameraObject->AddComponent<engine::Camera>();
     follow = cameraObject->AddComponent<runner::CameraFollow>();
-    follow->target = runnerObject;
+    follow->target = runnerObject.get();
   }
 
   static void AddBox(engine::GameObject& object, glm::vec3 size) {
@@ -136,18 +137,18 @@ struct RunnerScene {
   flowtest::TemporarySaveData saveData;  // before the world, so the store outlives it
   engine::World world;
   engine::ScriptedInputProvider* finger = nullptr;
-  flow::GameManager* gm = nullptr;
-  slicing::MouseSlice* slicer = nullptr;
-  presentation::AudioManager* audio = nullptr;
-  play::LevelSetter* levelSetter = nullptr;
-  building::BuildManager* builder = nullptr;
-  engine::GameObject* pole = nullptr;
-  engine::GameObject* pieces = nullptr;
-  engine::GameObject* track = nullptr;
-  engine::GameObject* runnerObject = nullptr;
-  runner::CharacterLogic* runner = nullptr;
-  engine::Camera* camera = nullptr;
-  runner::CameraFollow* follow = nullptr;
+  testsupport::Held<flow::GameManager> gm;
+  testsupport::Held<slicing::MouseSlice> slicer;
+  testsupport::Held<presentation::AudioManager> audio;
+  testsupport::Held<play::LevelSetter> levelSetter;
+  testsupport::Held<building::BuildManager> builder;
+  testsupport::Held<engine::GameObject> pole;
+  testsupport::Held<engine::GameObject> pieces;
+  testsupport::Held<engine::GameObject> track;
+  testsupport::Held<engine::GameObject> runnerObject;
+  testsupport::Held<runner::CharacterLogic> runner;
+  testsupport::Held<engine::Camera> camera;
+  testsupport::Held<runner::CameraFollow> follow;
 };
 
 }  // namespace runnertest

@@ -267,7 +267,15 @@ TEST_F(SlicingSliceTool, HalvesThatCannotBeWrittenExitTwoAndLeaveNothingBehind) 
       {"--out-positive '" + Path("kept.gltf") + "'", "trap '' XFSZ; ulimit -f 1; ", "the disk is full"},
       {"--out-positive '" + Path("kept.obj") + "' --out-negative '" + Path("./kept.obj") + "'", "", "the same file"},
       {"--out-positive '" + Path("kept.obj") + "' --out-negative '" + Path("link.obj") + "'", "", "the same file"},
+      {"--out-positive '" + cube + "'", "", "is the input file"},
+      {"--out-negative '" + Path("./cube.obj") + "'", "", "is the input file"},
+      {"--out-negative '" + Path("cube-link.obj") + "'", "", "is the input file"},
+      {"--out-positive '" + Path("cube-hard.obj") + "'", "", "is the input file"},
+      {"--out-positive '" + Path("device.obj") + "'", "", "it is a device, not a regular file"},
   };
+  fs::create_symlink("/dev/full", Path("device.obj"));
+  fs::create_symlink(cube, Path("cube-link.obj"));
+  fs::create_hard_link(cube, Path("cube-hard.obj"));
   for (const Case& c : cases) {
     Write("kept.gltf", "old half");
     Write("kept.obj", "old half");
@@ -279,8 +287,22 @@ TEST_F(SlicingSliceTool, HalvesThatCannotBeWrittenExitTwoAndLeaveNothingBehind) 
     EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
     EXPECT_EQ(Read(Path("kept.gltf")), "old half");
     EXPECT_EQ(Read(Path("kept.obj")), "old half");
+    EXPECT_EQ(Read(cube), kCubeObj) << "the input is left as it was";
+    EXPECT_TRUE(fs::is_symlink(Path("cube-link.obj")));
   }
   EXPECT_FALSE(fs::exists(Path("missing")));
+}
+
+// What is printed must arrive: standard output on a full disk is exit 2 with one line, whatever
+// the cut's own outcome would have been.
+TEST_F(SlicingSliceTool, StandardOutputThatCannotBeWrittenExitsTwo) {
+  const std::string cube = Write("cube.obj", kCubeObj);
+  for (const std::string& arguments : {"'" + cube + "' --plane 1 0.05 0 0 --json", "'" + cube + "' --plane 1 0.05 0 0",
+                                      "'" + cube + "' --plane 1 0 0 9 --json", std::string("--help")}) {
+    const ToolRun run = testsupport::RunProgram(SLICERUN_SLICE_BINARY, arguments, "", Path("output"), "/dev/full");
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_EQ(run.err, "slicerun-slice: cannot write to standard output: the disk is full\n") << arguments;
+  }
 }
 
 TEST_F(SlicingSliceTool, AnyFiniteNormalIsNormalised) {

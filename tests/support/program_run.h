@@ -68,17 +68,19 @@ inline std::string ReadFile(const std::string& path) {
 
 // Runs `program` with `arguments` (shell words, quoted by the caller) in a shell; `shellPrefix`
 // runs before it in the same shell ("ulimit -f 1;", "NAME=value "). What it prints goes to
-// `outputBase`.out and .err, which are read and removed.
+// `outputBase`.out and .err, which are read and removed; `standardOutput`, when given, is where
+// standard output goes instead ("/dev/full"), and nothing of it is read.
 inline ProgramRun RunProgram(const std::string& program, const std::string& arguments, const std::string& shellPrefix,
-                             const std::string& outputBase) {
+                             const std::string& outputBase, const std::string& standardOutput = "") {
   const std::string out = outputBase + ".out", err = outputBase + ".err";
-  const std::string command = shellPrefix + " '" + program + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+  const std::string command = shellPrefix + " '" + program + "' " + arguments + " >'" +
+                              (standardOutput.empty() ? out : standardOutput) + "' 2>'" + err + "'";
   const int raw = std::system(command.c_str());
   ProgramRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadFile(out);
+  if (standardOutput.empty()) run.out = ReadFile(out);
   run.err = ReadFile(err);
-  std::filesystem::remove(out);
+  if (standardOutput.empty()) std::filesystem::remove(out);
   std::filesystem::remove(err);
   return run;
 }

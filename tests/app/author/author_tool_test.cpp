@@ -120,6 +120,9 @@ TEST_F(AuthorTool, AFailingRunLeavesTheFileByteIdentical) {
       {"operation of another component", "--object Level/Row --op Set", {"Level/Row", "RodOverObstacleScript"}},
       {"unknown operation", "--object Level/Row --op Explode", {"Explode", "--list-ops"}},
       {"no operation", "--object Level/Row", {"--op"}},
+      // Positions 2e38 apart overflow a float to infinity by the third item, which JSON would write as null.
+      {"a gap that makes positions infinite", "--object Level/Row --op RepositionChildren --set gap=2e38",
+       {"Level/Row/C", "position", "which a file cannot hold", "nothing is written"}},
   };
   for (const Case& c : cases) {
     const std::string level = Write("level.json", kLevel);
@@ -195,6 +198,8 @@ TEST_F(AuthorTool, RingMeshRequestsThatMakeNoMeshAreRefused) {
       {"hollow --angle 90 --radius 1 --height 1 --thickness -1", "--thickness"},
       {"cone --angle 90 --radius 1", "cone"},
       {"sector --angle ninety --radius 1", "--angle"},
+      {"sector --angle 90 --radius 3e38", "too large"},
+      {"hollow --angle 90 --radius 1 --height 3e38 --thickness 3e38", "too large"},
   };
   for (const auto& [args, mention] : cases) {
     const ToolRun run = Author("mesh " + args + " --out '" + Path("ring.gltf") + "'");
@@ -206,6 +211,19 @@ TEST_F(AuthorTool, RingMeshRequestsThatMakeNoMeshAreRefused) {
   const ToolRun run = Author("mesh sector --angle 90 --radius 1 --out '" + Path("ring.obj") + "'");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find(".gltf"), std::string::npos);
+}
+
+// What is printed must arrive: standard output on a full disk is exit 2, and a level written
+// back meanwhile is complete all the same.
+TEST_F(AuthorTool, StandardOutputThatCannotBeWrittenExitsTwo) {
+  const std::string level = Write("level.json", kLevel);
+  for (const std::string& arguments : {std::string("--list-ops"), std::string("--help"),
+                                      "'" + level + "' --object Level/Row --op RepositionChildren --set gap=2"}) {
+    const ToolRun run = testsupport::RunProgram(SLICERUN_AUTHOR_BINARY, arguments, "", Path("output"), "/dev/full");
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_EQ(run.err, "slicerun-author: cannot write to standard output: the disk is full\n") << arguments;
+  }
+  EXPECT_FALSE(json::parse(Read(level), nullptr, false).is_discarded()) << "the level is complete";
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(PlayScreenshot, MidLevelShowsTrackRunnerFigureAndHalfFullProgressBar) {
   EXPECT_GT(shot.Count(Red, 0, 540, below, 960), 200) << "figure's red parts";
   EXPECT_GT(shot.Count(CoolWhite, 0, 540, below, 960), 800) << "figure's body";
   // The HUD's progress bar under the level title, between a third and four fifths full.
-  const int barRow = 111, barLeft = 112, barRight = 428, barWidth = barRight - barLeft;
+  const int barRow = 91, barLeft = 132, barRight = 408, barWidth = barRight - barLeft;
   const int filled = shot.Count(BarFill, barLeft, barRight, barRow, barRow + 1);
   const int empty = shot.Count(BarEmpty, barLeft, barRight, barRow, barRow + 1);
   EXPECT_GT(filled, barWidth / 3) << "progress bar fill";

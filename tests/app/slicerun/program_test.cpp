@@ -65,7 +65,10 @@ TEST_F(Program, WhatCannotBeUsedStopsItBeforeAnythingIsPlayed) {
       {"--screenshots '" + Path("plain-file/shots") + "'", "--screenshots: cannot write into the folder"},
       {"--fixed-dt 1e-7", "--fixed-dt: takes seconds from 0.0001"},
       {"--timings '" + Path("missing/timings.json") + "'", "--timings: cannot write '" + Path("missing/timings.json") + "'"},
+      {"--report /dev/full", "--report: cannot write '/dev/full': it is a device, not a regular file"},
+      {"--report '" + Path("device-link") + "'", "it is a device, not a regular file"},
   };
+  fs::create_symlink("/dev/full", Path("device-link"));
   for (const Case& c : cases) {
     const ProgramRun run = Start("--frames 5 " + c.arguments);
     EXPECT_EQ(run.status, 2) << c.arguments << ": " << run.err;
@@ -100,6 +103,38 @@ TEST_F(Program, AnEarlierRunsReportIsReplacedAtStart) {
   const ProgramRun run = Start("--frames 10 --report '" + Path("report.jsonl") + "'");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Read(Path("report.jsonl")), "") << "no level finished in this run";
+}
+
+// A report named through a link goes to the link's target, and the link stays; what a killed run
+// left half-written (our temporary files, of a process that is gone) is cleared where the run
+// writes, and nothing else is.
+TEST_F(Program, AReportThroughALinkKeepsTheLinkAndLeftoversOfKilledRunsAreCleared) {
+  fs::create_directories(Path("reports"));
+  std::ofstream(Path("reports/real.jsonl")) << "{\"level\": 7}\n";
+  fs::create_symlink(Path("reports/real.jsonl"), Path("report.jsonl"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string leftover = ".slicerun-" + std::to_string(child) + "-Ab12Cd";
+  for (const char* folder : {"data", ""}) std::ofstream(Path(std::string(folder) + "/" + leftover)) << "half";
+  std::ofstream(Path("data/.slicerun-notes")) << "not ours";
+
+  const ProgramRun run = Start("--frames 10 --report '" + Path("report.jsonl") + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(Path("report.jsonl")));
+  EXPECT_EQ(Read(Path("reports/real.jsonl")), "") << "the link's target was replaced";
+  EXPECT_FALSE(fs::exists(Path("data/" + leftover)));
+  EXPECT_FALSE(fs::exists(Path(leftover)));
+  EXPECT_TRUE(fs::exists(Path("data/.slicerun-notes")));
+}
+
+TEST_F(Program, StandardOutputThatCannotBeWrittenExitsTwo) {
+  const std::string command = std::string("'") + SLICERUN_BINARY + "' --help >/dev/full 2>'" + Path("stderr.txt") + "'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_EQ(Read(Path("stderr.txt")), "slicerun: cannot write to standard output: the disk is full\n");
 }
 
 // What bench_startup reads: the boot scene's first frame, then the play scene's load request

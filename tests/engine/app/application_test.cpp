@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/app/application.h"
 #include "engine/app/sample_components.h"
 #include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
+#include "engine/services/data_directory.h"
 #include "engine/render/render_types.h"
 #include "engine/scene/prefab_instance.h"
 #include "engine/scene/scene_manager.h"
@@ -70,6 +76,51 @@ TEST_F(ApplicationRun, QuitEndsTheRunAfterTheFrameWithItsCodeAndErrorsGiveOne) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(failing.Run(), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "slicerun: scenes/x.json: cannot open the file\n");
+}
+
+// Save data that does not reach the disk ends a headless run after that frame, saying why, with
+// exit code 2; while every write is committed the run goes on.
+TEST_F(ApplicationRun, AHeadlessRunEndsWhenItsProgressCannotBeSaved) {
+  struct Saver : engine::Component {
+    int updates = 0;
+    void Update() override {
+      // Six steps a frame at 0.1 s: a write in the third frame's first step.
+      if (++updates == 13) engine::Prefs::SetInt("CurrentLevel", 2);
+    }
+  };
+  const auto folder = std::filesystem::temp_directory_path() / ("slicerun-app-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "plain-file") << "a file where the data folder should be";
+  struct Case {
+    const char* name;
+    std::filesystem::path dataFolder;
+    int exitCode;
+    long long frames;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a data folder that works", folder / "data", 0, 10, ""},
+      {"a data folder that cannot be made", folder / "plain-file" / "data", 2, 3,
+       "slicerun: progress cannot be saved: the folder " + (folder / "plain-file" / "data").string() +
+           " cannot be made (Not a directory)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Application application(engine::ParseCommandLine({"--headless", "--fixed-dt", "0.1", "--frames", "10"}));
+    engine::SetDataDirectory(c.dataFolder);
+    engine::Prefs::Close();
+    application.world().CreateObject("Saver")->AddComponent<Saver>();
+    engine::RecordingLog log;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(application.Run(), c.exitCode);
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(application.framesRun(), c.frames);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel", 0), 2) << "the run keeps the value in memory";
+  }
+  engine::Prefs::Close();
+  engine::SetDataDirectory({});
+  std::filesystem::remove_all(folder);
 }
 
 // A loop driven from outside (a browser's animation frames) sees the same run as Run's own loop.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
+#include "engine/core/routine.h"
 #include "engine/core/world.h"
 #include "recorder.h"
 
@@ -90,6 +92,52 @@ TEST(Lifecycle, ExceptionInCallbackIsLoggedAndTheFrameGoesOn) {
   EXPECT_TRUE(log.Contains("Intersect outside of line"));
   EXPECT_TRUE(log.Contains("Update"));
   EXPECT_NE(std::find(journal.begin(), journal.end(), "good.Update"), journal.end());
+}
+
+// A content problem is no error to log and play on with: the frame ends with it, nothing runs
+// after it, and it is the only thing said (found in Start, in Awake within a batch, in a routine).
+TEST(Lifecycle, AContentErrorEndsTheFrameWithItAndNothingRunsAfterIt) {
+  struct Faulty : engine::Component {
+    std::string where;
+    void Awake() override {
+      if (where == "Awake") throw engine::ContentError("levels is empty");
+    }
+    void Start() override {
+      if (where == "Start") throw engine::ContentError("levels is empty");
+      if (where == "routine") StartRoutine("Check", Check());
+    }
+    engine::Routine Check() {
+      co_await engine::NextFrame();
+      throw engine::ContentError("levels is empty");
+    }
+  };
+  for (const std::string where : {"Awake", "Start", "routine"}) {
+    SCOPED_TRACE(where);
+    Journal journal;
+    World world;
+    engine::RecordingLog log;
+    {
+      World::LifecycleBatch batch(world);
+      auto* faulty = world.CreateObject("Setter")->AddComponent<Faulty>();
+      faulty->where = where;
+      world.CreateObject("Later")->AddComponent<Recorder>(&journal, "later");
+    }
+    const bool fromAwake = where == "Awake";
+    const int framesBefore = where == "routine" ? 1 : 0;
+    for (int frame = 0; frame < framesBefore; ++frame) world.Frame();
+    journal.clear();
+    try {
+      world.Frame();
+      ADD_FAILURE() << "the frame went on";
+    } catch (const engine::ContentError& error) {
+      EXPECT_STREQ(error.what(), "levels is empty");
+    }
+    EXPECT_TRUE(journal.empty() || !fromAwake) << "no callback runs after a problem found in Awake";
+    const Journal afterProblem = journal;
+    EXPECT_THROW(world.Frame(), engine::ContentError) << "a later frame does not play on";
+    EXPECT_EQ(journal, afterProblem) << "no callback runs in a later frame";
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  }
 }
 
 }  // namespace

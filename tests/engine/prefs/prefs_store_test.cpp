@@ -1,9 +1,12 @@
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -223,6 +226,103 @@ TEST(PrefsStore, ValueThatIsNoIntegerGivesTheDefaultWithALogLine) {
     EXPECT_NE(log.lines()[0].find(key), std::string::npos);
   }
   EXPECT_TRUE(store.setAside().empty());
+}
+
+// Runs `work` while no file may grow beyond `bytes`: writes past it fail as on a full disk.
+void OnAFullDisk(rlim_t bytes, const std::function<void()>& work) {
+  rlimit previous{};
+  ::getrlimit(RLIMIT_FSIZE, &previous);
+  auto* previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = previous;
+  limited.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &limited);
+  work();
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  ::signal(SIGXFSZ, previousHandler);
+}
+
+// A write that cannot be committed says why in a few words, stores nothing of itself, and the
+// game's facade keeps that reason until a later write reaches the disk.
+TEST(PrefsStore, AWriteOnAFullDiskGivesAShortReasonAndStoresNothing) {
+  TempFolder folder;
+  const auto file = folder / "prefs.sqlite3";
+  engine::Prefs::Open(file);
+  engine::Prefs::SetInts({{"CurrentLevel", 3}, {"TotalScore", 90}});
+  EXPECT_EQ(engine::Prefs::SaveProblem(), "");
+  const std::string big(200000, 'k');
+  OnAFullDisk(std::filesystem::file_size(file) + 8192, [&] {
+    try {
+      engine::Prefs::Store().SetInts({{"CurrentLevel", 4}, {big, 1}});
+      ADD_FAILURE() << "the write went through";
+    } catch (const engine::PrefsWriteError& error) {
+      EXPECT_EQ(error.reason(), "the disk is full or failing");
+      EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+    }
+    engine::RecordingLog log;
+    engine::Prefs::SetInts({{"CurrentLevel", 4}, {big, 1}});
+    EXPECT_EQ(engine::Prefs::SaveProblem(), "the disk is full or failing");
+    EXPECT_EQ(log.lines().size(), 1u) << "the failed write is logged";
+  });
+  EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel", 0), 3);
+  EXPECT_FALSE(engine::Prefs::HasKey(big));
+  engine::Prefs::SetInt("CurrentLevel", 4);  // room again
+  EXPECT_EQ(engine::Prefs::SaveProblem(), "") << "a write that reached the disk clears the problem";
+  engine::Prefs::Close();
+  EXPECT_EQ(PrefsStore(file).GetInt("CurrentLevel"), 4);
+}
+
+// A store that can be read but not written (as an ordinary user: root writes anywhere) still gives
+// the player's progress; what the run changes stays in memory, and every write says it was not
+// saved. The child process drops root's rights first, when it has them.
+TEST(Prefs, AStoreThatCannotBeWrittenIsStillRead) {
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    mode_t fileMode;
+  };
+  const Case cases[] = {
+      {"a read-only folder", 0555, 0644},
+      {"a read-only file in a writable folder", 0777, 0444},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const auto data = folder / "slicerun";
+    { PrefsStore(data / "prefs.sqlite3").SetInts({{"CurrentLevel", 7}, {"TotalScore", 1234}}); }
+    ::chmod((data / "prefs.sqlite3").c_str(), c.fileMode);
+    ::chmod(data.c_str(), c.folderMode);
+    ::chmod(folder.path().c_str(), 0755);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeEnds[0]);
+      std::string problems;
+      if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) problems += "cannot drop root's rights; ";
+      engine::SetLogSink([](std::string_view) {});
+      engine::SetDataDirectory(data);
+      engine::Prefs::Close();
+      if (engine::Prefs::GetInt("CurrentLevel", 0) != 7) problems += "the stored level is not read; ";
+      if (engine::Prefs::GetInt("TotalScore", 0) != 1234) problems += "the stored total is not read; ";
+      engine::Prefs::SetInt("CurrentLevel", 8);
+      if (engine::Prefs::SaveProblem().find("read-only") == std::string::npos)
+        problems += "the write gave no reason naming the read-only store: '" + engine::Prefs::SaveProblem() + "'; ";
+      if (engine::Prefs::GetInt("CurrentLevel", 0) != (c.folderMode == 0555 ? 8 : 7))
+        problems += "the level in memory is " + std::to_string(engine::Prefs::GetInt("CurrentLevel", 0)) + "; ";
+      (void)!::write(pipeEnds[1], problems.data(), problems.size());
+      ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string problems;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) problems.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    EXPECT_EQ(problems, "");
+    ::chmod(data.c_str(), 0755);
+    EXPECT_EQ(PrefsStore(data / "prefs.sqlite3").GetInt("CurrentLevel"), 7) << "the file is left as it was";
+  }
 }
 
 // Prefs, the static form game code uses, lives in the data directory and falls back to memory

@@ -142,4 +142,27 @@ TEST_F(UiScreenshot, TextsAndAFilledImageShowOverTheScene) {
   EXPECT_EQ(Count(hidden, around, IsYellow), 0);
 }
 
+// The UI's notice is a dark band with white text across the top, over every canvas, and goes when
+// it is cleared.
+TEST_F(UiScreenshot, TheNoticeShowsOverEverythingAtTheTop) {
+  engine::GameObject* cover = Element("Cover", {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+  cover->AddComponent<engine::Image>()->color = engine::Color(0.1f, 0.8f, 0.2f, 1.0f);
+  const UiRect top{{0.0f, 480.0f - 24.0f}, {270.0f, 480.0f}};
+  const UiRect below{{0.0f, 0.0f}, {270.0f, 480.0f - 50.0f}};
+  const int topPixels = int(top.size().x * top.size().y);
+  engine::UI().SetNotice("progress cannot be saved: the disk is full");
+  world->Frame();
+  const Frame shown = ReadFrame(*render);
+  EXPECT_GT(Count(shown, top, IsDark), topPixels / 2) << "the band";
+  EXPECT_GT(Count(shown, top, IsWhite), topPixels / 50) << "the text";
+  EXPECT_EQ(Count(shown, top, IsGreen), 0) << "over the canvas";
+  EXPECT_EQ(Count(shown, below, IsDark), 0) << "only at the top";
+
+  engine::UI().SetNotice("");
+  world->Frame();
+  const Frame cleared = ReadFrame(*render);
+  EXPECT_EQ(Count(cleared, top, IsDark), 0);
+  EXPECT_GT(Count(cleared, top, IsGreen), topPixels * 9 / 10);
+}
+
 }  // namespace

@@ -158,18 +158,32 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&summary);
 
   std::fprintf(stderr, "\ncopy bandwidth (single thread, read + write): %.2f GB/s\n", g_bandwidth / 1e9);
-  std::fprintf(stderr, "%-16s %12s %12s %10s %12s %12s\n", "mesh", "median_us", "bound_us", "x_bound", "vtk_us", "x_faster");
+  std::fprintf(stderr, "%-16s %12s %12s %10s %12s %12s   %s\n", "mesh", "median_us", "bound_us", "x_bound", "vtk_us",
+               "x_faster", "goal");
   for (const auto& c : cases) {
     const auto it = summary.medians().find("slice/" + c.name);
     if (it == summary.medians().end()) continue;
     const double us = it->second * 1e6, bound = c.bytes / g_bandwidth * 1e6;
     const auto vtk = summary.medians().find("vtk_clip_closed_surface/" + c.name);
-    if (vtk != summary.medians().end()) {
-      std::fprintf(stderr, "%-16s %12.3f %12.3f %10.2f %12.1f %12.1f\n", c.name.c_str(), us, bound, us / bound,
-                   vtk->second * 1e6, vtk->second * 1e6 / us);
+    const bool hasVtk = vtk != summary.medians().end();
+    const double vtkUs = hasVtk ? vtk->second * 1e6 : 0.0;
+    // The large mesh is judged by its distance from the bandwidth bound, the small ones (fixed
+    // costs) by how much faster than VTK's clip of the same mesh in this run.
+    char goal[96];
+    if (c.name == "icosphere20k") {
+      std::snprintf(goal, sizeof goal, "x_bound %.2f <= 3: %s", us / bound, us / bound <= 3.0 ? "met" : "MISSED");
+    } else if (hasVtk) {
+      std::snprintf(goal, sizeof goal, "x_faster %.1f >= 100: %s", vtkUs / us, vtkUs / us >= 100.0 ? "met" : "MISSED");
     } else {
-      std::fprintf(stderr, "%-16s %12.3f %12.3f %10.2f %12s %12s\n", c.name.c_str(), us, bound, us / bound, "-", "-");
+      std::snprintf(goal, sizeof goal, "x_faster >= 100: needs -DSLICERUN_BENCH_VTK=ON");
     }
+    char vtkText[2][16] = {"-", "-"};
+    if (hasVtk) {
+      std::snprintf(vtkText[0], sizeof vtkText[0], "%.1f", vtkUs);
+      std::snprintf(vtkText[1], sizeof vtkText[1], "%.1f", vtkUs / us);
+    }
+    std::fprintf(stderr, "%-16s %12.3f %12.3f %10.2f %12s %12s   %s\n", c.name.c_str(), us, bound, us / bound,
+                 vtkText[0], vtkText[1], goal);
   }
   benchmark::Shutdown();
   delete display;

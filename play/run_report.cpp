@@ -107,12 +107,12 @@ void RunReport::Update() {
   // The last level's pieces are still there in the frame the next one starts (freed at its end).
   if (world().time().frameCount != levelStartFrame_)
     piecesAliveMax_ = std::max(piecesAliveMax_, presentation::DestroyOffCamera::aliveCount());
-  // Processor time is a displayed frame's, which may hold several steps: one sample per frame.
+  // The game's time a step (no drawing), taken once per displayed frame, which may hold several steps.
   const long long displayedFrame = world().time().displayedFrameCount;
   if (displayedFrame == lastSampledFrame_) return;
   lastSampledFrame_ = displayedFrame;
   if (const engine::Application* application = engine::Application::Current())
-    if (application->framesRun() > 0) frameMilliseconds_.push_back(application->lastFrameMilliseconds());
+    if (application->framesRun() > 0) frameMilliseconds_.push_back(application->lastStepMilliseconds());
 }
 
 void RunReport::OnLevelStarted() {

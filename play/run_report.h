@@ -11,8 +11,10 @@
 // finale_seconds (from the start of the lava finale to the win; null for a level not won through
 // it). Values that no part of the running game keeps are null. `cuts` counts the runner's cuts
 // (its cutCount over the level), `pieces_alive_max` the most loose pieces alive at once in a frame
-// of the level, and the ball counts come from the scene's BallSortTally, if any. frames,
-// sim_seconds and the processor-time figures cover the level from its start to its
+// of the level, and the ball counts come from the scene's BallSortTally, if any. The cpu_ms
+// figures are the game's own time a step, without the drawing
+// (engine::Application::lastStepMilliseconds). frames, sim_seconds and the processor-time figures
+// cover the level from its start to its
 // end. The file is emptied once per run, so a scene reload (Restart) keeps the earlier lines; it
 // is rewritten whole after every level through a temporary file, so it only ever holds complete
 // lines, and a write that fails ends the run with exit code 1. The writing is left to the

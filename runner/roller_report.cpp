@@ -39,12 +39,12 @@ void RollerReport::Awake() {
 
 void RollerReport::Update() {
   ++frames_;
-  // Processor time is a displayed frame's, which may hold several steps: one sample per frame.
+  // The game's time a step (no drawing), taken once per displayed frame, which may hold several steps.
   const long long displayedFrame = world().time().displayedFrameCount;
   if (displayedFrame == lastSampledFrame_) return;
   lastSampledFrame_ = displayedFrame;
   if (const engine::Application* application = engine::Application::Current())
-    if (application->framesRun() > 0) frameMilliseconds_.push_back(application->lastFrameMilliseconds());
+    if (application->framesRun() > 0) frameMilliseconds_.push_back(application->lastStepMilliseconds());
 }
 
 std::string RollerReport::Line() const {

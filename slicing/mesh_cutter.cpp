@@ -7,15 +7,16 @@
 #include <string>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 #include "slicing/slice_error.h"
 #include "slicing/vector_rules.h"
 
 // How the cut is made fast while computing exactly what the rules say, float for float:
-// - vertices are classified four distances at a time and copied to their side through a table of
-//   the two destinations (no branch on the side);
+// - vertices are classified four distances at a time; four on one side (the usual case) are
+//   copied there as whole blocks, others one by one through a table of the two destinations (no
+//   branch on the side);
 // - whole triangles (nearly all) run in a tight loop that only numbers and measures them;
 // - crossing triangles get their indices at once and their geometry afterwards, four at a time
 //   (the same float operations per lane as the scalar rules), written straight into room made
@@ -148,6 +149,35 @@ void MeshCutter::ClassifyVertices(const Plane& slice) {
     const __m128 distance =
         _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(vnx, x), _mm_mul_ps(vny, y)), _mm_mul_ps(vnz, z)), vd);
     const int mask = _mm_movemask_ps(_mm_cmpge_ps(distance, zero));  // NaN compares false: negative
+    if (mask == 0 || mask == 0xF) [[likely]] {
+      // All four on one side (meshes are spatially coherent): they land one after another there,
+      // so positions, normals and texture coordinates go as whole 48-, 48- and 32-byte blocks.
+      const std::int32_t side = -(mask & 1);
+      const int s = mask & 1;
+      const std::int32_t index = s ? positives : negatives;
+      float* const v = &vOut[s][index].x;
+      _mm_storeu_ps(v, a);
+      _mm_storeu_ps(v + 4, b);
+      _mm_storeu_ps(v + 8, c);
+      const float* const nf = &normals[i].x;
+      float* const n = &nOut[s][index].x;
+      _mm_storeu_ps(n, _mm_loadu_ps(nf));
+      _mm_storeu_ps(n + 4, _mm_loadu_ps(nf + 4));
+      _mm_storeu_ps(n + 8, _mm_loadu_ps(nf + 8));
+      const float* const uf = &uvs[i].x;
+      float* const u = &uOut[s][index].x;
+      _mm_storeu_ps(u, _mm_loadu_ps(uf));
+      _mm_storeu_ps(u + 4, _mm_loadu_ps(uf + 4));
+      const __m128i indices = _mm_add_epi32(_mm_set1_epi32(index), _mm_setr_epi32(0, 1, 2, 3));
+      const __m128i sideMask = _mm_set1_epi32(side);
+      const __m128i notSide = _mm_set1_epi32(~side);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(posMap + i), _mm_or_si128(indices, notSide));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(negMap + i), _mm_or_si128(indices, sideMask));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(code + i), _mm_xor_si128(indices, notSide));
+      positives -= 4 * side;
+      negatives += 4 * (1 + side);
+      continue;
+    }
     place(i, -(mask & 1));
     place(i + 1, -((mask >> 1) & 1));
     place(i + 2, -((mask >> 2) & 1));
@@ -562,13 +592,14 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
     (crossings_[i].lonePositive ? negNew : posNew) += 3;
   }
   const std::size_t posBase = pos.vertices.size(), negBase = neg.vertices.size();
-  WriterFor(pos, posNew);
-  WriterFor(neg, negNew);
+  // One spare slot each for the 16-byte stores of three-float values.
+  WriterFor(pos, posNew + 1);
+  WriterFor(neg, negNew + 1);
   glm::vec3* const vOut[2] = {neg.vertices.data(), pos.vertices.data()};
   glm::vec3* const nOut[2] = {neg.normals.data(), pos.normals.data()};
   glm::vec2* const uOut[2] = {neg.uvs.data(), pos.uvs.data()};
   float* const areaOut[2] = {negAreas_.data(), posAreas_.data()};
-  glm::vec3* const pairs = Room(addedPairs_, addedPairs_.size(), 2 * count) + addedPairs_.size();
+  glm::vec3* const pairs = Room(addedPairs_, addedPairs_.size(), 2 * count + 1) + addedPairs_.size();
   const glm::vec3* const P = ogVertices_.data();
   const glm::vec2* const U = ogUvs_.data();
   const int* const tris = ogTriangles_.data();
@@ -661,32 +692,70 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
     const V4 n2 = FlatNormalV(N, xp.point, xn.point, unusable);
     int tiny = 0;
     // Everything lane by lane: rows of (x, y, z) per value, then the texture coordinates and areas.
-    alignas(16) float out[5][3][4];
+    // Each value as rows (x, y, z, 0), one per lane, stored 16 bytes at a time: the fourth float
+    // lands in the next slot, which a later crossing (they are numbered in order) or the cap
+    // writes, or in the spare slot at the end.
+    __m128 rows[5][4];
     const V4* values[5] = {&xp.point, &xn.point, &n0, &n1, &n2};
     for (int v = 0; v < 5; ++v) {
-      _mm_store_ps(out[v][0], values[v]->x);
-      _mm_store_ps(out[v][1], values[v]->y);
-      _mm_store_ps(out[v][2], values[v]->z);
+      __m128 x = values[v]->x, y = values[v]->y, z = values[v]->z, w = _mm_setzero_ps();
+      _MM_TRANSPOSE4_PS(x, y, z, w);
+      rows[v][0] = x, rows[v][1] = y, rows[v][2] = z, rows[v][3] = w;
     }
-    alignas(16) float a0[4], a1[4], a2[4], pu[4], pv[4], nu[4], nv[4];
+    alignas(16) float a0[4], a1[4], a2[4];
     _mm_store_ps(a0, AreaV(L, xn.point, xp.point, tiny));
     _mm_store_ps(a1, AreaV(Pv, xp.point, N, tiny));
     _mm_store_ps(a2, AreaV(N, xp.point, xn.point, tiny));
-    _mm_store_ps(pu, xp.u);
-    _mm_store_ps(pv, xp.v);
-    _mm_store_ps(nu, xn.u);
-    _mm_store_ps(nv, xn.v);
+    // Texture coordinates as (u, v) pairs: lanes 0 and 1 in the low register, 2 and 3 in the high.
+    const __m128 uvpPairs[2] = {_mm_unpacklo_ps(xp.u, xp.v), _mm_unpackhi_ps(xp.u, xp.v)};
+    const __m128 uvnPairs[2] = {_mm_unpacklo_ps(xn.u, xn.v), _mm_unpackhi_ps(xn.u, xn.v)};
+    auto storeUv = [](glm::vec2* to, const __m128 (&pairs)[2], int q) {
+      if (q & 1)
+        _mm_storeh_pi(reinterpret_cast<__m64*>(to), pairs[q >> 1]);
+      else
+        _mm_storel_pi(reinterpret_cast<__m64*>(to), pairs[q >> 1]);
+    };
     for (int q = 0; q < 4; ++q) {
-      const glm::vec3 Xp(out[0][0][q], out[0][1][q], out[0][2][q]), Xn(out[1][0][q], out[1][1][q], out[1][2][q]);
+      const Crossing& c = crossings_[i + q];
+      const __m128 Xp = rows[0][q], Xn = rows[1][q];
       if (tiny & (1 << q)) [[unlikely]] {
-        const glm::vec3 l = P[iL[q]], p = P[iP[q]], n = P[iN[q]];
-        a0[q] = TriangleArea(l, Xn, Xp);
-        a1[q] = TriangleArea(p, Xp, n);
-        a2[q] = TriangleArea(n, Xp, Xn);
+        alignas(16) float p[4], n[4];
+        _mm_store_ps(p, Xp);
+        _mm_store_ps(n, Xn);
+        const glm::vec3 xpq(p[0], p[1], p[2]), xnq(n[0], n[1], n[2]);
+        const glm::vec3 l = P[iL[q]], pv = P[iP[q]], nv = P[iN[q]];
+        a0[q] = TriangleArea(l, xnq, xpq);
+        a1[q] = TriangleArea(pv, xpq, nv);
+        a2[q] = TriangleArea(nv, xpq, xnq);
       }
-      write(crossings_[i + q], i + q, Xp, Xn, glm::vec2(pu[q], pv[q]), glm::vec2(nu[q], nv[q]),
-            glm::vec3(out[2][0][q], out[2][1][q], out[2][2][q]), glm::vec3(out[3][0][q], out[3][1][q], out[3][2][q]),
-            glm::vec3(out[4][0][q], out[4][1][q], out[4][2][q]), a0[q], a1[q], a2[q]);
+      const int lone = c.lonePositive, other = !c.lonePositive;
+      float* const lv = &vOut[lone][c.loneVertex].x;  // (L, Xn, Xp)
+      _mm_storeu_ps(lv, Xn);
+      _mm_storeu_ps(lv + 3, Xp);
+      float* const ln = &nOut[lone][c.loneVertex].x;
+      _mm_storeu_ps(ln, rows[2][q]);
+      _mm_storeu_ps(ln + 3, rows[2][q]);
+      glm::vec2* const lu = uOut[lone] + c.loneVertex;
+      storeUv(lu, uvnPairs, q);
+      storeUv(lu + 1, uvpPairs, q);
+      areaOut[lone][c.loneArea] = a0[q];
+      float* const ov = &vOut[other][c.otherVertex].x;  // (P, Xp, N), (N, Xp, Xn)
+      _mm_storeu_ps(ov, Xp);
+      _mm_storeu_ps(ov + 3, Xp);
+      _mm_storeu_ps(ov + 6, Xn);
+      float* const on = &nOut[other][c.otherVertex].x;
+      _mm_storeu_ps(on, rows[3][q]);
+      _mm_storeu_ps(on + 3, rows[4][q]);
+      _mm_storeu_ps(on + 6, rows[4][q]);
+      glm::vec2* const ou = uOut[other] + c.otherVertex;
+      storeUv(ou, uvpPairs, q);
+      storeUv(ou + 1, uvpPairs, q);
+      storeUv(ou + 2, uvnPairs, q);
+      areaOut[other][c.otherArea] = a1[q];
+      areaOut[other][c.otherArea + 1] = a2[q];
+      float* const pair = &pairs[2 * (i + q)].x;
+      _mm_storeu_ps(pair, c.lonePositive ? Xp : Xn);
+      _mm_storeu_ps(pair + 3, c.lonePositive ? Xn : Xp);
       if ((unusable >> q) & 1) [[unlikely]] fixNormals(crossings_[i + q]);
     }
   }
@@ -738,32 +807,76 @@ glm::vec3 MeshCutter::GetFirstVertex() const {
   return firstVertex_;
 }
 
-void MeshCutter::FindCorners(std::span<const glm::vec3> pairs, PodList<glm::vec3>& corners) const {
+void MeshCutter::FindCorners(std::span<const glm::vec3> pairs, PodList<glm::vec3>& corners,
+                             MeshUtils::Scratch& scratch) const {
   corners.clear();
   const std::size_t count = pairs.size();
   if (count % 2 != 0)
     throw std::out_of_range("Index was outside the bounds of the array: a segment list of " + std::to_string(count) +
                             " points");
   if (count == 0) return;
-  auto direction = [&](std::size_t i) {
-    const glm::vec3& a = pairs[i];
-    const glm::vec3& b = pairs[i + 1];
-    return Normalize(glm::vec3(b.x - a.x, b.y - a.y, b.z - a.z));
-  };
   corners.reserve(count / 2);
-  const glm::vec3 first = direction(0);
-  glm::vec3 e1 = first;
-  for (std::size_t i = 0; i < count; i += 2) {
-    // The segment after the last one is the first: the outline wraps around.
-    const glm::vec3 e2 = i + 2 >= count ? first : direction(i + 2);
-    if (AngleGreaterThan(e1, e2, threshold_)) corners.push_back(pairs[i + 1]);
-    e1 = e2;
+  const std::size_t segments = count / 2;
+  // The directions, coordinate by coordinate, with the first repeated after the last (the outline
+  // wraps around) and room for four-wide reads past it.
+  for (PodList<float>* list : {&scratch.x, &scratch.y, &scratch.z}) list->ResizeUninitialized(segments + 4);
+  float* const x = scratch.x.data();
+  float* const y = scratch.y.data();
+  float* const z = scratch.z.data();
+  for (std::size_t k = 0; k < segments; ++k) {
+    const glm::vec3& a = pairs[2 * k];
+    const glm::vec3& b = pairs[2 * k + 1];
+    x[k] = b.x - a.x, y[k] = b.y - a.y, z[k] = b.z - a.z;
+  }
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  // Normalize four at a time (the same operations per lane).
+  for (; k + 4 <= segments; k += 4) {
+    int unused = 0;
+    const V4 d = NormalizeV({_mm_loadu_ps(x + k), _mm_loadu_ps(y + k), _mm_loadu_ps(z + k)}, unused);
+    _mm_storeu_ps(x + k, d.x);
+    _mm_storeu_ps(y + k, d.y);
+    _mm_storeu_ps(z + k, d.z);
+  }
+#endif
+  for (; k < segments; ++k) {
+    const glm::vec3 d = Normalize(glm::vec3(x[k], y[k], z[k]));
+    x[k] = d.x, y[k] = d.y, z[k] = d.z;
+  }
+  for (std::size_t pad = 0; pad < 4; ++pad) {
+    x[segments + pad] = x[0];
+    y[segments + pad] = y[0];
+    z[segments + pad] = z[0];
+  }
+  // A corner ends segment k where the direction turns by more than the threshold to segment k + 1.
+  k = 0;
+#if defined(__SSE2__)
+  // For thresholds below the arccosine's first step (see AngleGreaterThan) the angle exceeds the
+  // threshold exactly when sqrt(|a|²·|b|²) is not below 1e-15 and a·b over it is not 1 or more
+  // (clamped to 1, or not a number).
+  if (threshold_ >= 0.0f && threshold_ < 0.0197f) {
+    const __m128 smallest = _mm_set1_ps(1e-15f), one = _mm_set1_ps(1.0f);
+    for (; k + 4 <= segments; k += 4) {
+      const V4 a = {_mm_loadu_ps(x + k), _mm_loadu_ps(y + k), _mm_loadu_ps(z + k)};
+      const V4 b = {_mm_loadu_ps(x + k + 1), _mm_loadu_ps(y + k + 1), _mm_loadu_ps(z + k + 1)};
+      const __m128 r = _mm_sqrt_ps(_mm_mul_ps(SqrMag(a), SqrMag(b)));
+      const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, b.x), _mm_mul_ps(a.y, b.y)), _mm_mul_ps(a.z, b.z));
+      const __m128 turns = _mm_and_ps(_mm_cmpnlt_ps(r, smallest), _mm_cmpnge_ps(_mm_div_ps(dot, r), one));
+      for (int mask = _mm_movemask_ps(turns); mask != 0; mask &= mask - 1)
+        corners.push_back(pairs[2 * (k + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)))) + 1]);
+    }
+  }
+#endif
+  for (; k < segments; ++k) {
+    if (AngleGreaterThan(glm::vec3(x[k], y[k], z[k]), glm::vec3(x[k + 1], y[k + 1], z[k + 1]), threshold_))
+      corners.push_back(pairs[2 * k + 1]);
   }
 }
 
 std::vector<glm::vec3> MeshCutter::FindRealPolygon(std::span<const glm::vec3> pairs) const {
   PodList<glm::vec3> corners;
-  FindCorners(pairs, corners);
+  MeshUtils::Scratch scratch;
+  FindCorners(pairs, corners, scratch);
   return std::vector<glm::vec3>(corners.begin(), corners.end());
 }
 
@@ -784,16 +897,18 @@ void MeshCutter::AddTriangle(std::span<const glm::vec3> face, int t1, int t2, in
 
 void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
   MeshUtils::ReorderList(std::span<glm::vec3>(added.data(), added.size()), reorderScratch_);
-  FindCorners(added, corners_);
+  FindCorners(added, corners_, reorderScratch_);
   const int count = static_cast<int>(corners_.size());
   if (count < 2) throw SliceError(kErrTooFewCorners);
   // Zig-zag strip walking in from both ends: AddTriangle(face, bwd, fwd, new), written out so that
   // the room for all k - 2 triangles is made once. The negative cap is the same triangle wound the
   // other way; its area is the same float (its cross product is the exact negation).
+  corners_.reserve(corners_.size() + 1);  // a 16-byte read of the last corner stays in the list's room
   const glm::vec3* const face = corners_.data();
   const std::size_t capTriangles = count > 2 ? static_cast<std::size_t>(count - 2) : 0;
-  VertexWriter pw = WriterFor(positiveMesh_, 3 * capTriangles);
-  VertexWriter nw = WriterFor(negativeMesh_, 3 * capTriangles);
+  // One spare slot each for 16-byte stores of three-float values.
+  VertexWriter pw = WriterFor(positiveMesh_, 3 * capTriangles + 1);
+  VertexWriter nw = WriterFor(negativeMesh_, 3 * capTriangles + 1);
   positiveMesh_.triangles.reserve(positiveMesh_.triangles.size() + 3 * capTriangles);
   negativeMesh_.triangles.reserve(negativeMesh_.triangles.size() + 3 * capTriangles);
   std::int32_t* ptri = positiveMesh_.triangles.data() + positiveMesh_.triangles.size();
@@ -802,7 +917,83 @@ void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
   const glm::vec2 zero(0.0f);
   int fwd = 0, bwd = count - 1, next = 1;
   bool advanceFront = true;
-  while (next != fwd && next != bwd) {
+  auto advance = [&] {
+    if (advanceFront) {
+      fwd = next;
+    } else {
+      bwd = next;
+    }
+    advanceFront = !advanceFront;
+    next = advanceFront ? fwd + 1 : bwd - 1;
+  };
+  std::size_t done = 0;
+#if defined(__SSE2__)
+  // Four cap triangles at a time (the same operations per lane as below), written as 16-byte rows.
+  for (; done + 4 <= capTriangles; done += 4) {
+    int ia[4], ib[4], ic[4];
+    for (int q = 0; q < 4; ++q) {
+      ia[q] = bwd, ib[q] = fwd, ic[q] = next;
+      advance();
+    }
+    auto gather = [&](const int (&at)[4]) {
+      __m128 r0 = _mm_loadu_ps(&face[at[0]].x), r1 = _mm_loadu_ps(&face[at[1]].x), r2 = _mm_loadu_ps(&face[at[2]].x),
+             r3 = _mm_loadu_ps(&face[at[3]].x);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      return V4{r0, r1, r2};
+    };
+    const V4 A = gather(ia), B = gather(ib), C = gather(ic);
+    int unusable = 0, tiny = 0;
+    const V4 pn = FlatNormalV(A, B, C, unusable);
+    const V4 nn = FlatNormalV(A, C, B, unusable);
+    alignas(16) float area[4];
+    _mm_store_ps(area, AreaV(A, B, C, tiny));
+    __m128 pRows[4], nRows[4];
+    {
+      __m128 x = pn.x, y = pn.y, z = pn.z, w = _mm_setzero_ps();
+      _MM_TRANSPOSE4_PS(x, y, z, w);
+      pRows[0] = x, pRows[1] = y, pRows[2] = z, pRows[3] = w;
+      x = nn.x, y = nn.y, z = nn.z, w = _mm_setzero_ps();
+      _MM_TRANSPOSE4_PS(x, y, z, w);
+      nRows[0] = x, nRows[1] = y, nRows[2] = z, nRows[3] = w;
+    }
+    for (int q = 0; q < 4; ++q) {
+      const __m128 a = _mm_loadu_ps(&face[ia[q]].x), b = _mm_loadu_ps(&face[ib[q]].x), c = _mm_loadu_ps(&face[ic[q]].x);
+      float* v = &pw.v[pw.count].x;
+      _mm_storeu_ps(v, a);
+      _mm_storeu_ps(v + 3, b);
+      _mm_storeu_ps(v + 6, c);
+      float* n = &pw.n[pw.count].x;
+      _mm_storeu_ps(n, pRows[q]);
+      _mm_storeu_ps(n + 3, pRows[q]);
+      _mm_storeu_ps(n + 6, pRows[q]);
+      if ((unusable >> q) & 1) [[unlikely]] {
+        // too small for a flat normal: the cap's facing
+        if (!IsUnitNormal(pw.n[pw.count])) pw.n[pw.count] = pw.n[pw.count + 1] = pw.n[pw.count + 2] = -planeNormal_;
+      }
+      pw.uv[pw.count] = pw.uv[pw.count + 1] = pw.uv[pw.count + 2] = zero;
+      *ptri++ = pw.count, *ptri++ = pw.count + 1, *ptri++ = pw.count + 2;
+      pw.count += 3;
+      v = &nw.v[nw.count].x;
+      _mm_storeu_ps(v, a);
+      _mm_storeu_ps(v + 3, c);
+      _mm_storeu_ps(v + 6, b);
+      n = &nw.n[nw.count].x;
+      _mm_storeu_ps(n, nRows[q]);
+      _mm_storeu_ps(n + 3, nRows[q]);
+      _mm_storeu_ps(n + 6, nRows[q]);
+      if ((unusable >> q) & 1) [[unlikely]] {
+        if (!IsUnitNormal(nw.n[nw.count])) nw.n[nw.count] = nw.n[nw.count + 1] = nw.n[nw.count + 2] = planeNormal_;
+      }
+      nw.uv[nw.count] = nw.uv[nw.count + 1] = nw.uv[nw.count + 2] = zero;
+      *ntri++ = nw.count, *ntri++ = nw.count + 1, *ntri++ = nw.count + 2;
+      nw.count += 3;
+      if ((tiny >> q) & 1) [[unlikely]] area[q] = TriangleArea(face[ia[q]], face[ib[q]], face[ic[q]]);
+      posArea += area[q];
+      negArea += area[q];
+    }
+  }
+#endif
+  for (; done < capTriangles; ++done) {
     const glm::vec3 a = face[bwd], b = face[fwd], c = face[next];
     glm::vec3 pn = FlatNormal(a, b, c);
     if (!IsUnitNormal(pn)) [[unlikely]] pn = -planeNormal_;  // too small for a flat normal: the cap's facing
@@ -817,13 +1008,7 @@ void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
     const float area = TriangleArea(a, b, c);
     posArea += area;
     negArea += area;
-    if (advanceFront) {
-      fwd = next;
-    } else {
-      bwd = next;
-    }
-    advanceFront = !advanceFront;
-    next = advanceFront ? fwd + 1 : bwd - 1;
+    advance();
   }
   positiveMesh_.triangles.CommitSize(static_cast<std::size_t>(ptri - positiveMesh_.triangles.data()));
   negativeMesh_.triangles.CommitSize(static_cast<std::size_t>(ntri - negativeMesh_.triangles.data()));

@@ -107,7 +107,8 @@ class MeshCutter {
   bool SplitCrossings(const Plane& slice, std::size_t count, std::size_t& failed, const char*& error);
   void SumAreas(std::size_t posAreas, std::size_t negAreas);
   void Truncate(std::size_t split);
-  void FindCorners(std::span<const glm::vec3> pairs, PodList<glm::vec3>& corners) const;
+  // `scratch` holds the segments' directions meanwhile.
+  void FindCorners(std::span<const glm::vec3> pairs, PodList<glm::vec3>& corners, MeshUtils::Scratch& scratch) const;
   void ReleaseSource();
 
   TempMesh positiveMesh_;
@@ -128,7 +129,7 @@ class MeshCutter {
   VertexMap code_;  // per source vertex: new index, complemented on the negative side
   // The area of every triangle of each result in the order added, summed at the end in that order.
   PodList<float> posAreas_, negAreas_;
-  MeshUtils::Scratch reorderScratch_;
+  MeshUtils::Scratch reorderScratch_;  // also the corner search's directions, after the ordering
   PodList<glm::vec3> corners_;
   // The normal of the latest cut's plane: the facing of cap triangles too small for a flat normal.
   glm::vec3 planeNormal_{0.0f, 1.0f, 0.0f};

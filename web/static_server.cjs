@@ -1,7 +1,8 @@
 // A small static file server for the web build's folder (slicerun.html, .js, .wasm, .data), on
 // the loopback address only. Used by ./run --web and the browser test. It sends the files
 // compressed as a game portal's server does (brotli or gzip, by the request's Accept-Encoding,
-// with Content-Encoding and Vary), so the page loads here as it would from there.
+// with Content-Encoding and Vary), so the page loads here as it would from there; and it isolates
+// the page (COOP and COEP headers) for a fine clock.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -108,6 +109,10 @@ function serve(folder, port) {
       // The answer depends on Accept-Encoding for every compressible file, also when sent as it is.
       if (compressible) headers.Vary = 'Accept-Encoding';
       if (encoding) headers['Content-Encoding'] = encoding;
+      // Cross-origin isolation (the page loads nothing from elsewhere): the browser's clock is then
+      // 5 us fine instead of 100 us, which the game's time a step (a tenth of a millisecond) needs.
+      headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+      headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
       response.writeHead(200, headers);
       response.end(body);
     }, (error) => {

@@ -122,9 +122,19 @@ bool Application::RunFrame() {
     const double now = MonotonicSeconds();
     const float realDelta = std::max(static_cast<float>(now - lastFrameSeconds_), kShortestFrameTime);
     lastFrameSeconds_ = now;
-    world_->Frame(framesRun_ == 0 ? static_cast<float>(kWindowedFramePeriod) : realDelta);
+    world_->Simulate(framesRun_ == 0 ? static_cast<float>(kWindowedFramePeriod) : realDelta);
+    const auto simulated = std::chrono::steady_clock::now();
+    world_->Render();
     const auto frameEnd = std::chrono::steady_clock::now();
-    lastFrameMilliseconds_ = std::chrono::duration<double, std::milli>(frameEnd - started).count();
+    lastStepMilliseconds_ = std::chrono::duration<double, std::milli>(simulated - started).count() /
+                            std::max(1, world_->stepsInLastFrame());
+    lastDrawMilliseconds_ = std::chrono::duration<double, std::milli>(frameEnd - simulated).count();
+#ifdef __EMSCRIPTEN__
+    // For a page that watches the frames (the browser test): the game's time a step, the drawing's
+    // time and the steps of this frame, handed to globalThis.slicerunFrameTimes when it is set.
+    EM_ASM({ if (globalThis.slicerunFrameTimes) globalThis.slicerunFrameTimes($0, $1, $2); }, lastStepMilliseconds_,
+           lastDrawMilliseconds_, world_->stepsInLastFrame());
+#endif
     ++framesRun_;
     if (timings_) timings_->FrameEnded(shownScene, world_->GetSystem<SceneManager>().lastRequestTime(), frameEnd);
     if (options_.headless && !Prefs::SaveProblem().empty()) {

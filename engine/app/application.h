@@ -93,8 +93,17 @@ class Application {
   long long framesRun() const { return framesRun_; }
   // Different for every Application made in this process: lets per-run tallies start afresh.
   std::uint64_t runId() const { return runId_; }
-  // Processor time of the last whole frame (World::Frame, without pacing waits), milliseconds.
-  double lastFrameMilliseconds() const { return lastFrameMilliseconds_; }
+  // The game's own time in the last frame, milliseconds a step: the frame's steps (input,
+  // physics, updates, routines, tweens, end of step) divided by their number (the whole when the
+  // frame ran none), without the drawing and without pacing waits. A frame at 1/60 s holds one
+  // step; a slow browser frame holds several, so per step the desktop's and the browser's
+  // figures measure the same work. The clock is the real-time one (in a browser
+  // performance.now(), 5 us fine when the page is cross-origin isolated, 100 us otherwise).
+  double lastStepMilliseconds() const { return lastStepMilliseconds_; }
+  // The last frame's drawing (World::Render: draw calls, the UI, screenshots, the buffer swap),
+  // milliseconds. Under software WebGL most of a frame's drawing happens in the browser's GPU
+  // process after the frame's callback returns: this is the part the game waits for.
+  double lastDrawMilliseconds() const { return lastDrawMilliseconds_; }
 
  private:
   AppOptions options_;
@@ -107,7 +116,8 @@ class Application {
   bool failed_ = false;
   std::optional<StartupTimings> timings_;  // with --timings, while Begin..End
   long long framesRun_ = 0;
-  double lastFrameMilliseconds_ = 0.0;
+  double lastStepMilliseconds_ = 0.0;
+  double lastDrawMilliseconds_ = 0.0;
   std::uint64_t runId_ = 0;
   Application* previous_ = nullptr;
 };

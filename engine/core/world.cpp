@@ -285,6 +285,11 @@ void World::SetSimulationStep(std::optional<float> seconds) {
 }
 
 void World::Frame(float unscaledDeltaSeconds) {
+  Simulate(unscaledDeltaSeconds);
+  Render();
+}
+
+void World::Simulate(float unscaledDeltaSeconds) {
   // A content problem found outside a frame (a scene loaded before the first one) ends it at once.
   if (contentError_) std::rethrow_exception(contentError_);
   float delta = fixedFrameTime_ ? *fixedFrameTime_ : unscaledDeltaSeconds;
@@ -319,6 +324,9 @@ void World::Frame(float unscaledDeltaSeconds) {
     time_.interpolation = static_cast<float>(std::clamp(stepAccumulator_ / step, 0.0, 1.0));
   }
   stepsInLastFrame_ = steps;
+}
+
+void World::Render() {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
 }
 

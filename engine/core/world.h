@@ -166,8 +166,11 @@ class World {
   }
 
   // Runs one displayed frame of `unscaledDeltaSeconds` (or the fixed frame time when one is set):
-  // the steps it holds, then the render.
+  // the steps it holds, then the render. Frame is Simulate then Render; the two halves are there
+  // for a caller that times the game apart from the drawing.
   void Frame(float unscaledDeltaSeconds = 1.0f / 60.0f);
+  void Simulate(float unscaledDeltaSeconds);
+  void Render();
   // Steps run by the last Frame.
   int stepsInLastFrame() const { return stepsInLastFrame_; }
   void Frames(int count, float unscaledDeltaSeconds = 1.0f / 60.0f) {

@@ -29,6 +29,7 @@ DynamicResolution::DynamicResolution(Settings settings) : settings_(settings) {
           "the lower factors must satisfy 0 < smallestLowerFactor <= largestLowerFactor < 1");
   Require(s.longestFrameSeconds > 0.0, "longestFrameSeconds must be positive");
   Require(s.smallestUsefulSaving > 0.0 && s.smallestUsefulSaving < 1.0, "smallestUsefulSaving must lie between 0 and 1");
+  Require(s.undoAfterWindows >= 1, "undoAfterWindows must be at least 1");
   failedRatio_ = kNoFailure;
   retryWait_ = s.raiseAfterWindows;
 }
@@ -46,6 +47,8 @@ void DynamicResolution::SetLimits(double lowest, double highest) {
   retryWait_ = settings_.raiseAfterWindows;
   windowsSinceRaise_ = -1;
   lastLowerFrom_ = lastLowerMedian_ = 0.0;
+  undoneTo_ = undoneMedian_ = 0.0;
+  uselessWindows_ = 0;
   floor_ = lowest;
   StartWindow();
 }
@@ -82,8 +85,31 @@ bool DynamicResolution::CloseWindow() {
     fastWindows_ = 0;
     const bool judged = lastLowerMedian_ > 0.0 && ratio_ == lastLowerTo_;
     const double shrink = judged ? lastLowerTo_ / lastLowerFrom_ : 1.0;
-    if (judged && 1.0 - median / lastLowerMedian_ < settings_.smallestUsefulSaving * (1.0 - shrink * shrink)) {
-      // The last lowering made frames no faster: draw finely again, and no coarser from now on.
+    if (undoneTo_ > 0.0 && ratio_ == floor_) {
+      // The first slow window after an undo: when the finer picture costs a useful share more
+      // than the coarser one just did, the frames had grown slower for another reason (a heavier
+      // scene) while the lowering was judged, and the pixels did cost: lower again, freely.
+      const double undoneShrink = undoneTo_ / ratio_;
+      const bool pixelsCost =
+          1.0 - undoneMedian_ / median >= settings_.smallestUsefulSaving * (1.0 - undoneShrink * undoneShrink);
+      const double to = undoneTo_;
+      undoneTo_ = undoneMedian_ = 0.0;
+      if (pixelsCost) {
+        ratio_ = to;
+        floor_ = lowest_;
+        lastLowerFrom_ = lastLowerMedian_ = 0.0;
+        decidingMedian_ = median;
+        return ratio_ != before;
+      }
+    }
+    const bool useless = judged && 1.0 - median / lastLowerMedian_ < settings_.smallestUsefulSaving * (1.0 - shrink * shrink);
+    uselessWindows_ = useless ? uselessWindows_ + 1 : 0;
+    if (useless && uselessWindows_ < settings_.undoAfterWindows) return false;  // wait for the next window's word
+    if (useless) {
+      // The last lowering made frames no faster: draw finely again, and no coarser from now on
+      // (unless the next window shows the finer picture costs more after all, above).
+      undoneTo_ = lastLowerTo_;
+      undoneMedian_ = median;
       ratio_ = floor_ = lastLowerFrom_;
       lastLowerFrom_ = lastLowerMedian_ = 0.0;
       windowsSinceRaise_ = -1;
@@ -94,6 +120,7 @@ bool DynamicResolution::CloseWindow() {
                                      settings_.largestLowerFactor);
     ratio_ = std::max(floor_, ratio_ * factor);
     if (ratio_ != before) {
+      uselessWindows_ = 0;
       lastLowerFrom_ = before;
       lastLowerTo_ = ratio_;
       lastLowerMedian_ = median;
@@ -105,9 +132,11 @@ bool DynamicResolution::CloseWindow() {
       windowsSinceRaise_ = -1;
     }
   } else if (median < settings_.budgetSeconds * settings_.fastFactor) {
+    uselessWindows_ = 0;
     // Fast again: whatever made frames slow has changed, so lowering may help another time.
     floor_ = lowest_;
     lastLowerFrom_ = lastLowerMedian_ = 0.0;
+    undoneTo_ = undoneMedian_ = 0.0;
     const double raised = std::min(highest_, ratio_ * settings_.raiseFactor);
     // Within a step of a failed ratio counts as a retry of it (ratios rarely repeat exactly).
     const bool retry = raised * settings_.raiseFactor > failedRatio_;
@@ -119,6 +148,7 @@ bool DynamicResolution::CloseWindow() {
     }
   } else {
     fastWindows_ = 0;
+    uselessWindows_ = 0;
     lastLowerFrom_ = lastLowerMedian_ = 0.0;  // within the budget's band: the lowering did its part
   }
   if (ratio_ == before) return false;

@@ -13,10 +13,13 @@
 // `longestRaiseWait` windows), so a ratio the machine cannot keep is not retried every two
 // seconds; raises below it wait the usual time, and once a raise to it holds, the mark goes.
 //
-// A lowering that buys next to nothing (the next slow window saves less than
+// A lowering that buys next to nothing (`undoAfterWindows` slow windows in a row each save less than
 // `smallestUsefulSaving` of what a frame whose cost is all pixels would have saved: the time goes
 // elsewhere, as in software WebGL's fixed costs) is undone, and the ratio goes no lower until a fast window shows that things have changed: a
-// blurred picture that is no faster helps no one.
+// blurred picture that is no faster helps no one. The undo is checked once: when the next slow
+// window, back at the finer ratio, is slower than the coarser one by such a share after all (the
+// frames had grown slower for another reason, a heavier scene, while the lowering was judged),
+// the coarser ratio comes back and lowering goes on as before.
 //
 // The ratio stays within the limits given with SetLimits and starts at the highest.
 
@@ -43,6 +46,9 @@ class DynamicResolution {
     // A lowering whose next slow window saves less than this share of the time a frame that costs
     // only pixels would save bought nothing, and is undone.
     double smallestUsefulSaving = 0.35;
+    // Slow windows in a row that must each find the saving too small before a lowering is undone
+    // (one window's median moves with the machine's other work).
+    int undoAfterWindows = 2;
     // Longer gaps between frames (a hidden tab, a blocking load) say nothing about drawing: not
     // measured.
     double longestFrameSeconds = 1.0;
@@ -87,6 +93,9 @@ class DynamicResolution {
   double lastLowerTo_ = 0.0;      // and after it
   double lastLowerMedian_ = 0.0;  // the median that asked for it
   double floor_ = 1.0;            // lowest ratio worth drawing at, as far as is known
+  double undoneTo_ = 0.0;         // the ratio of a lowering just undone (0: none), to re-check once
+  double undoneMedian_ = 0.0;     // and the median seen at it
+  int uselessWindows_ = 0;        // slow windows in a row that found the last lowering useless
 };
 
 }  // namespace engine

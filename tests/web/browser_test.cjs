@@ -5,7 +5,9 @@
 //          while it runs must show the track and the HUD; the page must say the run finished;
 //          a reload must play level 2 from the stored total; then a level of ball sorting (its
 //          sounds start at once: the browser's audio path). Also checks that the whole download
-//          stays within 5 MB compressed. Logs the frames per second and the report's cpu_ms.
+//          stays within 5 MB compressed; then level 1 again at device pixel ratio 3. Logs the
+//          frames per second, the report's cpu_ms (the game's time a step) beside the desktop's,
+//          the drawing's time a frame, and ratio 3's frame and drawing times against ratio 1's.
 //   touch  "?levels=1&seed=1" on a phone-like screen (device pixel ratio 3, touch): a finger
 //          that drags right, then left, must move the runner that way on the screen (its
 //          pixel columns in screenshots); the drawing buffer must stay within 2 device pixels
@@ -15,7 +17,9 @@
 //
 // Any error that escapes into a page that should run fails.
 //
-//   node browser_test.cjs CHECK PAGE_DIR CHROMIUM OUT_DIR [DESKTOP_REPORT]
+//   node browser_test.cjs CHECK PAGE_DIR CHROMIUM OUT_DIR [DESKTOP_REPORT [WINDOWED_REPORT]]
+// WINDOWED_REPORT, when given and not empty, is the same level played by the desktop game in a
+// window (offscreen): the like-for-like figure for the game's time a step, logged beside.
 // PAGE_DIR holds slicerun.html/.js/.wasm/.data; OUT_DIR receives the screenshots, the console
 // log and the browser profile. Needs puppeteer-core on NODE_PATH. Exit code 0 on success, 1 with
 // the reasons on failure, 2 for bad arguments.
@@ -29,7 +33,7 @@ const { decodePng } = require('./png_pixels.cjs');
 const { serve } = require('../../web/static_server.cjs');
 
 const kChecks = ['level', 'touch', 'load'];
-const [checkName, pageDir, chromium, outDir, desktopReportFile] = process.argv.slice(2);
+const [checkName, pageDir, chromium, outDir, desktopReportFile, windowedReportFile] = process.argv.slice(2);
 if (!kChecks.includes(checkName) || !pageDir || !chromium || !outDir || (checkName === 'level' && !desktopReportFile)) {
   console.error(`usage: node browser_test.cjs {${kChecks.join('|')}} PAGE_DIR CHROMIUM OUT_DIR [DESKTOP_REPORT (for level)]`);
   process.exit(2);
@@ -54,13 +58,40 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Counts the game's displayed frames: every animation frame callback the page asks for is the
 // game's main loop (the page itself asks for none).
+// The game hands each frame's figures to globalThis.slicerunFrameTimes when it is set: its own
+// time a step and the drawing's time (milliseconds) and the steps the frame ran.
 function countGameFrames() {
   const request = window.requestAnimationFrame.bind(window);
   window.slicerunTestFrames = [];
+  window.slicerunTestFigures = { step: [], draw: [], steps: [] };
+  window.slicerunFrameTimes = (step, draw, steps) => {
+    window.slicerunTestFigures.step.push(step);
+    window.slicerunTestFigures.draw.push(draw);
+    window.slicerunTestFigures.steps.push(steps);
+  };
   window.requestAnimationFrame = (callback) => request((time) => {
     window.slicerunTestFrames.push(time);
     callback(time);
   });
+}
+
+function median(values) {
+  if (values.length === 0) return 0;
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// The medians of the game's figures over a run (the first frames, which load, left out).
+async function frameFigures(page) {
+  const figures = await page.evaluate(() => window.slicerunTestFigures);
+  const from = Math.min(10, figures.step.length);
+  const pick = (list) => list.slice(from);
+  return {
+    stepMs: Number(median(pick(figures.step)).toFixed(4)),
+    drawMs: Number(median(pick(figures.draw)).toFixed(2)),
+    stepsPerFrame: median(pick(figures.steps)),
+    isolated: await page.evaluate(() => window.crossOriginIsolated === true),
+  };
 }
 
 function frameRate(times) {
@@ -239,8 +270,13 @@ async function playOneLevel(page, url, log, screenshot, mode = 'runner') {
   const line = parseReport(url, run.reports[0], mode);
   if (!line) return null;
   const rate = frameRate(await page.evaluate(() => window.slicerunTestFrames));
-  console.log(`  ${rate.fps} frames a second (median frame ${rate.medianFrameMs} ms); cpu_ms p50 ${line.cpu_ms_p50}, ` +
-              `p99 ${line.cpu_ms_p99}, max ${line.cpu_ms_max}; ${run.drawing[run.drawing.length - 1] || 'drawing at the highest ratio throughout'}`);
+  const figures = await frameFigures(page);
+  console.log(`  ${rate.fps} frames a second (median frame ${rate.medianFrameMs} ms); cpu_ms (the game's time a step) p50 ${line.cpu_ms_p50}, ` +
+              `p99 ${line.cpu_ms_p99}, max ${line.cpu_ms_max}; drawing p50 ${figures.drawMs} ms a frame, ${figures.stepsPerFrame} steps a frame ` +
+              `(clock ${figures.isolated ? '5 us, cross-origin isolated' : '100 us, not isolated'}); ` +
+              `${run.drawing[run.drawing.length - 1] || 'drawing at the highest ratio throughout'}`);
+  line.rate = rate;
+  line.figures = figures;
   return line;
 }
 
@@ -267,7 +303,21 @@ async function checkLevel(browser, base, log) {
   const first = await playOneLevel(page, url, log, screenshot);
   if (fs.existsSync(screenshot)) console.log('screenshot', JSON.stringify(checkScreenshot(screenshot)));
   if (!first) return;
+  const { rate: firstRate, figures: firstFigures } = first;
+  delete first.rate;
+  delete first.figures;
   console.log('first run', JSON.stringify(first));
+  // The same level's game time a step on both (logged, not checked: speed is the benchmarks').
+  const times = (a, b) => (b > 0 ? (a / b).toFixed(1) : '-');
+  let windowed = null;
+  try {
+    if (windowedReportFile) windowed = JSON.parse(fs.readFileSync(windowedReportFile, 'utf8').trim().split('\n')[0]);
+  } catch (error) {
+    windowed = null;  // the desktop could not draw here: only the headless figure
+  }
+  console.log(`game's time a step, p50: page ${first.cpu_ms_p50} ms, desktop headless ${desktop.cpu_ms_p50} ms ` +
+              `(${times(first.cpu_ms_p50, desktop.cpu_ms_p50)} times), desktop windowed ` +
+              (windowed ? `${windowed.cpu_ms_p50} ms (${times(first.cpu_ms_p50, windowed.cpu_ms_p50)} times)` : 'not measured'));
   check(first.won === true, `the bot lost level 1 in the browser (${JSON.stringify(first.remark)})`);
   for (const key of kSameAsDesktop)
     check(first[key] === desktop[key], `level 1: "${key}" is ${JSON.stringify(first[key])} in the browser, ${JSON.stringify(desktop[key])} on the desktop`);
@@ -275,6 +325,8 @@ async function checkLevel(browser, base, log) {
   log.push('--- reload ---');
   const second = await playOneLevel(page, url, log, null);
   if (second) {
+    delete second.rate;
+    delete second.figures;
     console.log('after reload', JSON.stringify(second));
     check(second.level === 2, `after a reload the game plays level ${second.level}, expected 2 (the stored level is lost)`);
     // The total a level starts from is the stored one; a won level adds its final score.
@@ -285,8 +337,30 @@ async function checkLevel(browser, base, log) {
   log.push('--- ball sorting ---');
   const balls = await playOneLevel(page, url.replace('?', '?mode=ballsort&'), log, null, 'ballsort');
   if (balls) {
+    delete balls.rate;
+    delete balls.figures;
     console.log('ball sorting', JSON.stringify(balls));
     check(Number.isInteger(balls.balls_total) && balls.balls_total > 0, `ball sorting: "balls_total" is ${JSON.stringify(balls.balls_total)}`);
+  }
+
+  // The same level on a phone's pixel ratio of 3, from fresh save data: what the resolution cap
+  // and the dynamic resolution make its frames cost against ratio 1's (logged, not checked).
+  log.push('--- device pixel ratio 3 ---');
+  const phone = await browser.createBrowserContext();
+  try {
+    const dense = await phone.newPage();
+    await dense.evaluateOnNewDocument(countGameFrames);
+    await dense.setViewport({ width: 360, height: 640, deviceScaleFactor: 3 });
+    const third = await playOneLevel(dense, url, log, null);
+    if (third) {
+      check(third.won === true, `the bot lost level 1 at device pixel ratio 3 (${JSON.stringify(third.remark)})`);
+      const times = (a, b) => (b > 0 ? (a / b).toFixed(2) : '-');
+      console.log(`pixel ratio 3 against 1: ${third.rate.fps} against ${firstRate.fps} frames a second; median frame ` +
+                  `${third.rate.medianFrameMs} against ${firstRate.medianFrameMs} ms (${times(third.rate.medianFrameMs, firstRate.medianFrameMs)} times); ` +
+                  `drawing p50 ${third.figures.drawMs} against ${firstFigures.drawMs} ms (${times(third.figures.drawMs, firstFigures.drawMs)} times)`);
+    }
+  } finally {
+    await phone.close();
   }
 }
 

@@ -40,12 +40,18 @@ out=$build_dir/web-test/$check
 rm -rf "$out"
 mkdir -p "$out"
 desktop_report=
+windowed_report=
 if [ "$check" = level ]; then
   # The same level on the desktop, headless at the browser's 60 frames a second: what the
   # browser's run must match.
   desktop_report=$out/desktop-report.jsonl
   "$game" --headless --autoplay --levels 1 --seed 1 --fixed-dt 0.0166667 --data-dir "$out/desktop-data" \
     --report "$desktop_report" 2>"$out/desktop.log"
+  # And drawing offscreen, for the game's time a step with a window's work in each step, as the
+  # page has; where the desktop cannot draw the test logs only the headless figure.
+  windowed_report=$out/desktop-windowed-report.jsonl
+  SDL_VIDEODRIVER=offscreen "$game" --autoplay --levels 1 --seed 1 --data-dir "$out/desktop-windowed-data" \
+    --report "$windowed_report" >"$out/desktop-windowed.log" 2>&1 || rm -f "$windowed_report"
 fi
 NODE_PATH="$tools/node_modules" node "$here/browser_test.cjs" "$check" "$build_dir/web/bin" "$(command -v chromium)" \
-  "$out/browser" ${desktop_report:+"$desktop_report"}
+  "$out/browser" ${desktop_report:+"$desktop_report"} ${desktop_report:+"${windowed_report:-}"}

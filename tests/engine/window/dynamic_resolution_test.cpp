@@ -80,6 +80,43 @@ TEST(DynamicResolution, ALoweringThatBuysNothingIsUndoneAndNotTriedAgain) {
   EXPECT_LT(resolution.ratio(), 1.0);
 }
 
+// Software WebGL at a phone's ratio: a lowering made while a light screen shows is judged in the
+// heavier level that follows, which makes it look useless. Back at the finer ratio the frames are
+// slower still: the pixels did cost, so the coarser ratio comes back and lowering goes on.
+TEST(DynamicResolution, ALoweringJudgedWhileTheSceneGrewHeavierComesBack) {
+  DynamicResolution resolution;
+  resolution.SetLimits(0.5, 2.0);
+  Play play{resolution};
+  double fixed = 0.03;  // the light screen: 30 ms besides the pixels
+  auto machine = [&](double ratio) { return fixed + 0.02 * ratio * ratio; };
+  // Until the first lowering, then the level starts: 60 ms more besides the pixels.
+  for (int frame = 0; frame < 1000 && resolution.ratio() == 2.0; ++frame) resolution.FrameEnded(machine(2.0));
+  ASSERT_LT(resolution.ratio(), 2.0);
+  fixed = 0.09;
+  play.For(60.0, machine);
+  // At 1.4 the pixels are a third of a frame; the next lowering (to 0.98) saves too little of
+  // what it would save were frames all pixels, and is undone for good.
+  EXPECT_DOUBLE_EQ(resolution.ratio(), 1.4) << "back at the coarser ratio";
+  EXPECT_LT(play.lowestSeen, 1.4) << "lowering went on from there";
+}
+
+// One window's median moves with the machine's other work: a single window right after a lowering
+// that is as slow as before it does not undo a lowering that the next window shows to help.
+TEST(DynamicResolution, OneNoisyWindowAfterALoweringDoesNotUndoIt) {
+  DynamicResolution resolution;
+  resolution.SetLimits(0.5, 2.0);
+  double extra = 0.0;
+  auto machine = [&](double ratio) { return 0.06 + extra + 0.02 * ratio * ratio; };  // 140 ms at 2, 99 at 1.4
+  for (int frame = 0; frame < 1000 && resolution.ratio() == 2.0; ++frame) resolution.FrameEnded(machine(2.0));
+  ASSERT_DOUBLE_EQ(resolution.ratio(), 1.4);
+  extra = 0.045;  // the window after the lowering: another program's work
+  for (int frame = 0; frame < 20; ++frame) resolution.FrameEnded(machine(resolution.ratio()));
+  extra = 0.0;
+  Play play{resolution};
+  play.For(30.0, machine);
+  EXPECT_LT(resolution.ratio(), 1.4) << "the lowering held and the next ones went on";
+}
+
 TEST(DynamicResolution, APhoneDrawingTooManyPixelsComesWithinTheBudget) {
   // Software WebGL on a phone: 7 fps at 2 pixels per CSS pixel, the cost mostly per pixel.
   auto phone = [](double ratio) { return 0.002 + 0.034 * ratio * ratio; };

@@ -70,7 +70,9 @@ std::vector<FrameRecord> PlayLevels(const std::filesystem::path& dataFolder) {
       // Looked at between frames, outside the time measured.
       if (!game) game = world.FindObjectOfType<flow::GameManager>();
       FrameRecord record;
-      record.milliseconds = application.lastFrameMilliseconds();
+      // A whole frame: its steps (one a frame here, at the fixed 1/60 s) and its drawing.
+      record.milliseconds = application.lastStepMilliseconds() * std::max(1, world.stepsInLastFrame()) +
+                            application.lastDrawMilliseconds();
       if (game && wasOver && !game->gameOver) {
         ++level;
         record.levelFirst = true;

@@ -71,6 +71,7 @@ class HudLayoutProbe : public engine::Component {
 struct PlayedMode {
   const char* mode;
   const char* levels;
+  const char* frames;      // the run's limit: the roller's run has no end of its own
   const char* failRemark;  // "": the probe fails nothing
 };
 
@@ -83,14 +84,15 @@ struct Screen {
 TEST(HudLayout, WrittenThingsNeverOverlapAndStayOnScreenAtEveryAspect) {
   flowtest::RegisterAllTypes();
   engine::TypeRegistry::Global().Register<HudLayoutProbe>("HudLayoutProbe");
-  const PlayedMode runs[] = {{"runner", "2", "INCOMPLETE"}, {"ballsort", "2", "WRONG SIDE"}, {"roller", "1", ""}};
+  const PlayedMode runs[] = {
+      {"runner", "2", "12000", "INCOMPLETE"}, {"ballsort", "2", "12000", "WRONG SIDE"}, {"roller", "1", "1800", ""}};
   const Screen screens[] = {{"9:16", {540, 960}, false}, {"9:19.5", {443, 960}, false}, {"wide --dev", {1280, 720}, true}};
   for (const PlayedMode& run : runs)
     for (const Screen& screen : screens) {
       const std::string label = std::string(run.mode) + " at " + screen.name;
       flowtest::TemporarySaveData saveData;
       std::vector<std::string> arguments = {"--headless", "--autoplay", "--mode", run.mode, "--levels", run.levels,
-                                            "--seed",     "3",          "--frames", "12000"};
+                                            "--seed",     "3",          "--frames", run.frames};
       if (screen.dev) arguments.push_back("--dev");
       const options::ProgramOptions options = options::ParseProgramCommandLine(arguments);
       options::ScopedGameOptions game(options.game);

@@ -38,34 +38,34 @@ struct BadLine {
   std::string message;
 };
 
-class BadBalanceLines : public ::testing::TestWithParam<BadLine> {};
-
-TEST_P(BadBalanceLines, GiveOneClearLine) {
-  try {
-    ParseBalanceOptions(GetParam().arguments);
-    FAIL() << "accepted";
-  } catch (const balance::BalanceUsageError& error) {
-    const std::string message = error.what();
-    EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
-    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+TEST(BalanceOptions, EachBadLineGivesOneClearLine) {
+  const BadLine cases[] = {
+      {{}, "--out DIR is needed"},
+      {{"--out", "o", "--out", "p"}, "--out is given twice"},
+      {{"--out", "o", "--fast"}, "unknown option \"--fast\""},
+      {{"--out", "o", "--mode", "roller"}, "--mode: takes runner or ballsort (got \"roller\")"},
+      {{"--out", "o", "--levels", "5-2"}, "(got \"5-2\")"},
+      {{"--out", "o", "--levels", "0"}, "--levels"},
+      {{"--out", "o", "--levels", "1-"}, "(got \"1-\")"},
+      {{"--out", "o", "--seeds", "0"}, "--seeds: takes a whole number of 1 or more"},
+      {{"--out", "o", "--skills", "novice,pro"}, "(got \"novice,pro\")"},
+      {{"--out", "o", "--skills", "expert,expert"}, "each skill once"},
+      {{"--out", "o", "--jobs", "x"}, "--jobs"},
+      {{"--out", "o", "--timeout", "-1"}, "--timeout: takes seconds above 0"},
+      {{"--out", "o", "--content-dir="}, "--content-dir: takes a folder"},
+      {{"--out", "o", "--seeds"}, "--seeds needs a value"}
+  };
+  for (const BadLine& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      ParseBalanceOptions(c.arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const balance::BalanceUsageError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(c.message), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, BadBalanceLines,
-    ::testing::Values(BadLine{{}, "--out DIR is needed"},
-                      BadLine{{"--out", "o", "--out", "p"}, "--out is given twice"},
-                      BadLine{{"--out", "o", "--fast"}, "unknown option \"--fast\""},
-                      BadLine{{"--out", "o", "--mode", "roller"}, "--mode: takes runner or ballsort (got \"roller\")"},
-                      BadLine{{"--out", "o", "--levels", "5-2"}, "(got \"5-2\")"},
-                      BadLine{{"--out", "o", "--levels", "0"}, "--levels"},
-                      BadLine{{"--out", "o", "--levels", "1-"}, "(got \"1-\")"},
-                      BadLine{{"--out", "o", "--seeds", "0"}, "--seeds: takes a whole number of 1 or more"},
-                      BadLine{{"--out", "o", "--skills", "novice,pro"}, "(got \"novice,pro\")"},
-                      BadLine{{"--out", "o", "--skills", "expert,expert"}, "each skill once"},
-                      BadLine{{"--out", "o", "--jobs", "x"}, "--jobs"},
-                      BadLine{{"--out", "o", "--timeout", "-1"}, "--timeout: takes seconds above 0"},
-                      BadLine{{"--out", "o", "--content-dir="}, "--content-dir: takes a folder"},
-                      BadLine{{"--out", "o", "--seeds"}, "--seeds needs a value"}));
 
 }  // namespace

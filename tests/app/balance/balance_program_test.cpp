@@ -116,7 +116,9 @@ TEST(BalanceProgram, RunsThatCrashFailHangOrSayNothingAreReportedWithTheirSeed) 
     EXPECT_EQ(records[i]["seed"], i + 1);
     EXPECT_EQ(records[i]["level"], 1);
     EXPECT_EQ(records[i]["run"], expected[i].run);
-    if (*expected[i].problem) EXPECT_NE(records[i]["problem"].get<std::string>().find(expected[i].problem), std::string::npos);
+    if (*expected[i].problem) {
+      EXPECT_NE(records[i]["problem"].get<std::string>().find(expected[i].problem), std::string::npos);
+    }
   }
   const std::string table = Read(out / "balance.md");
   EXPECT_NE(table.find("| 1 | casual | 5 | 20 % |"), std::string::npos) << table;

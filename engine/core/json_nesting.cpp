@@ -1,20 +1,34 @@
 #include "engine/core/json_nesting.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace engine {
 
 std::optional<std::size_t> LineNestedTooDeep(std::string_view text, std::size_t limit) {
   std::size_t depth = 0, line = 1;
-  bool inString = false, escaped = false;
-  for (const char c : text) {
-    if (c == '\n') ++line;
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    switch (c) {
-      case '"': inString = true; break;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    switch (*at++) {
+      case '\n': ++line; break;
+      case '"':
+        // A string is skipped to its closing quote by memchr: a model's base64 buffers are
+        // megabytes long, and nothing inside a string nests.
+        for (;;) {
+          const auto* quote = static_cast<const char*>(std::memchr(at, '"', static_cast<std::size_t>(end - at)));
+          const char* stop = quote ? quote : end;
+          const auto* backslash = static_cast<const char*>(std::memchr(at, '\\', static_cast<std::size_t>(stop - at)));
+          if (!backslash) {
+            line += static_cast<std::size_t>(std::count(at, stop, '\n'));
+            at = quote ? quote + 1 : end;
+            break;
+          }
+          line += static_cast<std::size_t>(std::count(at, backslash, '\n'));
+          if (backslash + 1 < end && backslash[1] == '\n') ++line;  // an escaped line break still ends a line
+          at = backslash + 2 < end ? backslash + 2 : end;
+        }
+        break;
       case '[':
       case '{':
         if (++depth > limit) return line;

@@ -3,20 +3,9 @@
 //   _Color       the zone's colour; its alpha is the field's, the rim and arrows are stronger
 //   _ArrowSpeed  world units a second the arrows travel
 // Animated by u_Time (the world's scaled seconds).
-#include "common.glsl"
-
-uniform float u_Time;
-
-#ifdef VERTEX_STAGE
-out vec3 v_Local;
-void main() {
-  v_Local = a_Position;
-  StandardVertex();
-}
-#endif
+#include "plate_top.glsl"
 
 #ifdef FRAGMENT_STAGE
-in vec3 v_Local;
 uniform float _ArrowSpeed;
 
 void main() {

@@ -4,20 +4,9 @@
 //   _Color   the glow's colour; its alpha is the strongest glow
 //   _Inner   (width, depth) of the hot plate in world units, centred on this one
 // Animated by u_Time (the world's scaled seconds).
-#include "common.glsl"
-
-uniform float u_Time;
-
-#ifdef VERTEX_STAGE
-out vec3 v_Local;
-void main() {
-  v_Local = a_Position;
-  StandardVertex();
-}
-#endif
+#include "plate_top.glsl"
 
 #ifdef FRAGMENT_STAGE
-in vec3 v_Local;
 uniform vec4 _Inner;
 
 void main() {

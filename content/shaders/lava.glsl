@@ -4,20 +4,9 @@
 //   _FlowSpeed  world units a second the pattern drifts (0: still)
 //   _Scale      size of the crust cells in world units
 // Animated by u_Time (the world's scaled seconds).
-#include "common.glsl"
-
-uniform float u_Time;
-
-#ifdef VERTEX_STAGE
-out vec3 v_Local;
-void main() {
-  v_Local = a_Position;
-  StandardVertex();
-}
-#endif
+#include "plate_top.glsl"
 
 #ifdef FRAGMENT_STAGE
-in vec3 v_Local;
 uniform float _FlowSpeed;
 uniform float _Scale;
 

@@ -6,7 +6,12 @@
 
 namespace flow {
 
-void LoadGame::Start() { StartRoutine("LoadNextScene", LoadNextScene(RequestedPlaySceneIndex(world()))); }
+void LoadGame::Start() {
+  const int playScene = RequestedPlaySceneIndex(world());
+  // Read while the splash shows: the load after the wait then only builds.
+  world().GetSystem<engine::SceneManager>().PrepareScene(playScene);
+  StartRoutine("LoadNextScene", LoadNextScene(playScene));
+}
 
 engine::Routine LoadGame::LoadNextScene(int buildIndex) {
   co_await engine::WaitSeconds(1.0f);

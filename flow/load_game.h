@@ -1,7 +1,8 @@
 #pragma once
 // The boot scene's loader: one second after the scene starts it loads the scene of the game mode
 // asked for (the play scene, build index 1, for the runner; see load_main_scene.h) in the
-// background; the scene manager switches to it when the load is done.
+// background; the scene manager switches to it when the load is done. The file is read and its
+// meshes decoded from the start, during the splash's wait.
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"

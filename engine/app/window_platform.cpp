@@ -1,5 +1,15 @@
 #include "engine/app/window_platform.h"
 
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/asset_ref.h"
+#include "engine/render/material.h"
+#include "engine/render/shader.h"
+#include "engine/scene/scene_manager.h"
+
 #include "engine/input/sdl_input_provider.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render.h"
@@ -9,6 +19,23 @@
 
 namespace engine {
 namespace {
+// The shaders of the materials and shaders among `assetPaths`; files that do not load are left
+// to the scene that uses them, which reports them.
+std::vector<std::shared_ptr<Shader>> ShadersOf(const std::vector<std::string>& assetPaths) {
+  std::vector<std::shared_ptr<Shader>> shaders;
+  for (const std::string& path : assetPaths) {
+    try {
+      if (path.ends_with(".json")) {
+        if (const auto material = Assets::Load<Material>(path)) shaders.push_back(material->shader());
+      } else if (path.ends_with(".glsl")) {
+        shaders.push_back(Assets::Load<Shader>(path));
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  return shaders;
+}
+
 WindowOptions OptionsFor(const AppOptions& options) {
   WindowOptions window;
   window.offscreen = options.headless;
@@ -35,6 +62,8 @@ WindowPlatform::WindowPlatform(World& world, const AppOptions& options) : world_
   };
   showSaveProblem(Prefs::SaveProblem());
   Prefs::SetSaveProblemListener(showSaveProblem);
+  world_.GetSystem<SceneManager>().scenePrepared.Subscribe(
+      [this](const std::vector<std::string>& assetPaths) { world_.GetSystem<RenderSystem>().PrepareShaders(ShadersOf(assetPaths)); });
 }
 
 // The World (and with it the render system and the input provider) is gone by now.

@@ -7,7 +7,8 @@
 // (no window shows, nothing is read from it, frames are not paced). The World must end before the platform
 // (the Application sees to it): its renderers free GL resources while the window's context lives.
 // While the save data cannot be written, the UI's notice says so ("progress cannot be saved: the
-// disk is full") and the game goes on.
+// disk is full") and the game goes on. When a scene is prepared ahead (a splash's wait), the
+// shaders of its materials are made ready in the frames that follow.
 
 #include <memory>
 

@@ -63,43 +63,72 @@ std::map<std::string, std::type_index>& Assets::PrefetchTypes() {
   return types;
 }
 
-void Assets::Prefetch(const std::vector<std::string>& paths) {
-  struct Job {
-    std::type_index type;
-    const std::string* path;
-    const Loader* loader;
-    std::shared_ptr<void> asset;
-  };
-  ContentDirectory();  // settled here, before loaders on other threads resolve paths against it
-  std::vector<Job> jobs;
-  for (const std::string& path : paths) {
-    if (!ReferenceProblem(path).empty()) continue;  // refused by the Load that wants it, never read here
-    for (const auto& [extension, type] : PrefetchTypes()) {
-      if (!path.ends_with(extension)) continue;
-      const auto loader = Loaders().find(type);
-      if (loader != Loaders().end() && !Cache().count({type, path})) {
-        bool queued = false;
-        for (const Job& job : jobs) queued = queued || (job.type == type && *job.path == path);
-        if (!queued) jobs.push_back(Job{type, &path, &loader->second, nullptr});
-      }
-      break;
-    }
-  }
-  if (jobs.size() < 2) return;  // one file is loaded as fast by the Load that wants it
-  WorkCrew::Shared().Run(jobs.size(), [&jobs](std::size_t i) {
+namespace {
+// The loads that `paths` ask for: each prefetchable path once, with its type's loader.
+struct PrefetchJob {
+  std::type_index type;
+  const std::string* path;
+  const Assets::Loader* loader;
+  std::shared_ptr<void> asset;
+};
+
+void RunJobs(std::vector<PrefetchJob>& jobs, WorkCrew& crew) {
+  crew.Run(jobs.size(), [&jobs](std::size_t i) {
     try {
       jobs[i].asset = (*jobs[i].loader)(*jobs[i].path);
     } catch (const std::exception&) {
       // Left to the asset's own Load, which says what is wrong where it is used.
     }
   });
-  for (Job& job : jobs)
-    if (job.asset) Cache().emplace(std::make_pair(job.type, *job.path), std::move(job.asset));
 #ifdef __GLIBC__
   // The loaders' scratch memory (file texts, decoded buffers) went back to the workers' heaps;
   // hand it back to the system rather than keep it resident.
   malloc_trim(0);
 #endif
+}
+
+std::vector<PrefetchJob> PrefetchJobs(const std::vector<std::string>& paths, const std::map<std::string, std::type_index>& types,
+                                      const std::map<std::type_index, Assets::Loader>& loaders,
+                                      const std::function<bool(std::type_index, const std::string&)>& skip) {
+  std::vector<PrefetchJob> jobs;
+  for (const std::string& path : paths) {
+    if (!Assets::ReferenceProblem(path).empty()) continue;  // refused by the Load that wants it, never read here
+    for (const auto& [extension, type] : types) {
+      if (!path.ends_with(extension)) continue;
+      const auto loader = loaders.find(type);
+      if (loader != loaders.end() && !skip(type, path)) {
+        bool queued = false;
+        for (const PrefetchJob& job : jobs) queued = queued || (job.type == type && *job.path == path);
+        if (!queued) jobs.push_back(PrefetchJob{type, &path, &loader->second, nullptr});
+      }
+      break;
+    }
+  }
+  return jobs;
+}
+}  // namespace
+
+void Assets::Prefetch(const std::vector<std::string>& paths) {
+  ContentDirectory();  // settled here, before loaders on other threads resolve paths against it
+  std::vector<PrefetchJob> jobs =
+      PrefetchJobs(paths, PrefetchTypes(), Loaders(), [](std::type_index type, const std::string& path) { return Cache().count({type, path}) > 0; });
+  if (jobs.size() < 2) return;  // one file is loaded as fast by the Load that wants it
+  RunJobs(jobs, WorkCrew::Shared());
+  for (PrefetchJob& job : jobs)
+    if (job.asset) Cache().emplace(std::make_pair(job.type, *job.path), std::move(job.asset));
+}
+
+Assets::Loaded Assets::LoadSideBySide(const std::vector<std::string>& paths, WorkCrew& crew) {
+  std::vector<PrefetchJob> jobs = PrefetchJobs(paths, PrefetchTypes(), Loaders(), [](std::type_index, const std::string&) { return false; });
+  RunJobs(jobs, crew);
+  Loaded loaded;
+  for (PrefetchJob& job : jobs)
+    if (job.asset) loaded.emplace_back(std::make_pair(job.type, *job.path), std::move(job.asset));
+  return loaded;
+}
+
+void Assets::Adopt(Loaded loaded) {
+  for (auto& [key, asset] : loaded) Cache().emplace(std::move(key), std::move(asset));
 }
 
 std::shared_ptr<void> Assets::Load(std::type_index type, const std::string& typeName, const std::string& path) {

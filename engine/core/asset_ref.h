@@ -12,6 +12,10 @@
 #include <typeindex>
 
 namespace engine {
+class WorkCrew;
+}  // namespace engine
+
+namespace engine {
 
 template <typename T>
 struct AssetRef {
@@ -52,6 +56,15 @@ class Assets {
   // built asks for its meshes). A path that fails is left alone: its own Load reports the failure
   // as usual. Main thread only.
   static void Prefetch(const std::vector<std::string>& paths);
+
+  // What LoadSideBySide loaded: assets keyed as the cache keys them, to be cached by Adopt.
+  using Loaded = std::vector<std::pair<std::pair<std::type_index, std::string>, std::shared_ptr<void>>>;
+  // Loads the assets of `paths` that may be prefetched on `crew` (whose one caller this thread is
+  // for the call), without looking at or touching the cache: safe on a thread of its own while the
+  // main thread plays on, once ContentDirectory() is settled. Failures are left out, as in Prefetch.
+  static Loaded LoadSideBySide(const std::vector<std::string>& paths, WorkCrew& crew);
+  // Caches what LoadSideBySide loaded, keeping any asset cached meanwhile. Main thread only.
+  static void Adopt(Loaded loaded);
 
   // Folder that asset paths are relative to: the content folder found beside the executable
   // (see content_location.h) unless set (--content-dir, tests).

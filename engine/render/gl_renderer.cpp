@@ -197,6 +197,7 @@ struct GlRenderer::State {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
   Program fallback;
+  bool fallbackTried = false;
   Program sky;
   GLuint emptyVao = 0;  // for the sky's attribute-less triangle
   GLuint whiteTexture = 0;
@@ -214,6 +215,17 @@ struct GlRenderer::State {
   float shadowStrength = 0.0f, shadowBias = 0.002f;
   bool shadowsOn = false;
 
+  // The magenta program, built the first time a shader does not compile.
+  const Program& Fallback() {
+    if (fallback.id || fallbackTried) return fallback;
+    fallbackTried = true;
+    std::string error;
+    fallback.id = BuildProgram(kFallbackSource, "", error);
+    if (fallback.id) DescribeProgram(fallback);
+    else Log("The fallback shader does not compile: " + error);
+    return fallback;
+  }
+
   ShaderPrograms& ProgramsFor(const std::shared_ptr<Shader>& shader) {
     auto found = programs.find(shader.get());
     if (found != programs.end()) return found->second;
@@ -225,8 +237,8 @@ struct GlRenderer::State {
     if (!entry.main.id || !entry.shadow.id) {
       Log("Shader '" + shader->name() + "' does not compile (" + error + "); its materials are drawn magenta");
       if (entry.main.id) glDeleteProgram(entry.main.id);
-      entry.main = fallback;
-      entry.shadow = fallback;
+      entry.main = Fallback();
+      entry.shadow = Fallback();
       return entry;
     }
     DescribeProgram(entry.main);
@@ -368,6 +380,82 @@ struct GlRenderer::State {
     }
   }
 
+  // A triangle of a few pixels in the lower left corner of clip space (drawn with identity
+  // matrices), in the vertex layout that Upload gives every mesh.
+  GLuint warmUpVao = 0, warmUpVertexBuffer = 0, warmUpIndexBuffer = 0;
+  void DrawWarmUpTriangle(Program& program) {
+    if (!warmUpVao) {
+      const float corner = -1.0f, reach = 0.02f;
+      const float vertices[3 * 12] = {
+          corner,         corner,         0.0f, 0, 0, 1, 0, 0, 1, 1, 1, 1,  //
+          corner + reach, corner,         0.0f, 0, 0, 1, 1, 0, 1, 1, 1, 1,  //
+          corner,         corner + reach, 0.0f, 0, 0, 1, 0, 1, 1, 1, 1, 1,
+      };
+      const std::uint32_t indices[3] = {0, 1, 2};
+      glGenVertexArrays(1, &warmUpVao);
+      glGenBuffers(1, &warmUpVertexBuffer);
+      glGenBuffers(1, &warmUpIndexBuffer);
+      glBindVertexArray(warmUpVao);
+      glBindBuffer(GL_ARRAY_BUFFER, warmUpVertexBuffer);
+      glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, warmUpIndexBuffer);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+      const int sizes[4] = {3, 3, 2, 4};
+      std::size_t offset = 0;
+      for (GLuint attribute = 0; attribute < 4; ++attribute) {
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribPointer(attribute, sizes[attribute], GL_FLOAT, GL_FALSE, 12 * sizeof(float),
+                              reinterpret_cast<const void*>(offset * sizeof(float)));
+        offset += static_cast<std::size_t>(sizes[attribute]);
+      }
+    }
+    const glm::mat4 identity(1.0f);
+    glUseProgram(program.id);
+    if (program.model >= 0) glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(identity));
+    if (program.viewProjection >= 0) glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(identity));
+    SetMaterial(program, defaultMaterial);
+    glBindVertexArray(warmUpVao);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+  }
+
+  void WarmUp(ShaderPrograms& entry, glm::ivec2 size) {
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The shadow pass, as DrawFrame sets it up (its next pass clears the map first).
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (shadowFramebuffer && entry.shadow.id) {
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+      glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.5f, 3.0f);
+      DrawWarmUpTriangle(entry.shadow);
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    // The lit pass, opaque then transparent, into the default framebuffer (cleared next).
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    if (entry.main.id) {
+      DrawWarmUpTriangle(entry.main);
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      DrawWarmUpTriangle(entry.main);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+  }
+
   void Draw(Program& program, const DrawItem& item, bool shadowPass) {
     const glm::mat4& model = item.renderer->drawMatrix();
     if (program.model >= 0) glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(model));
@@ -410,10 +498,6 @@ struct GlRenderer::State {
 GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
   State& s = *state_;
   std::string error;
-  s.fallback.id = BuildProgram(kFallbackSource, "", error);
-  if (s.fallback.id) DescribeProgram(s.fallback);
-  else Log("The fallback shader does not compile: " + error);
-
   try {
     auto sky = Shader::Find("sky");
     s.sky.id = BuildProgram(sky->source(), "", error);
@@ -468,6 +552,11 @@ GlRenderer::~GlRenderer() {
   }
   for (auto& [texture, gpu] : s.textures) glDeleteTextures(1, &gpu.id);
   if (s.fallback.id) glDeleteProgram(s.fallback.id);
+  if (s.warmUpVao) {
+    glDeleteVertexArrays(1, &s.warmUpVao);
+    glDeleteBuffers(1, &s.warmUpVertexBuffer);
+    glDeleteBuffers(1, &s.warmUpIndexBuffer);
+  }
   if (s.sky.id) glDeleteProgram(s.sky.id);
   glDeleteVertexArrays(1, &s.emptyVao);
   glDeleteTextures(1, &s.whiteTexture);
@@ -630,6 +719,15 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
   glUseProgram(0);
   glActiveTexture(GL_TEXTURE0);
   return statistics;
+}
+
+void GlRenderer::PrepareShader(const std::shared_ptr<Shader>& shader, glm::ivec2 size) {
+  if (!shader) return;
+  State& s = *state_;
+  const bool built = s.programs.count(shader.get()) != 0;
+  ShaderPrograms& entry = s.ProgramsFor(shader);
+  if (built || entry.main.id == s.fallback.id) return;  // drawn before, or it did not compile
+  s.WarmUp(entry, glm::max(size, glm::ivec2(1)));
 }
 
 void GlRenderer::Flush() const { glFlush(); }

@@ -13,6 +13,7 @@ namespace engine {
 class Camera;
 class Light;
 class MeshRenderer;
+class Shader;
 struct SkySettings;
 
 struct FrameStatistics {
@@ -30,6 +31,11 @@ class GlRenderer {
   // `camera` may be null (only the sky colour is drawn then).
   FrameStatistics DrawFrame(glm::ivec2 size, const Camera* camera, const Light* light, const SkySettings& sky,
                             const std::vector<MeshRenderer*>& renderers);
+  // Compiles `shader`'s programs (lit pass and shadow pass) if they are not yet, and draws a few
+  // pixels with each in every state a frame of `size` draws with (shadow map, opaque, transparent), so that
+  // the GL's own compiling for those states is done too. Before a frame's DrawFrame, which draws
+  // over those pixels; leaves the state as DrawFrame sets it anyway.
+  void PrepareShader(const std::shared_ptr<Shader>& shader, glm::ivec2 size);
   // RGBA rows bottom to top of the default framebuffer.
   std::vector<std::uint8_t> ReadPixels(glm::ivec2 size) const;
   // Hands the drawing asked for so far to the GL to carry out, without waiting for it.

@@ -35,6 +35,7 @@ class Light;
 class MeshRenderer;
 class GlRenderer;
 class PictureWriter;
+class Shader;
 
 // Colours of the sky drawn behind everything: `top` straight up, `horizon` at eye level,
 // `ground` below the horizon. `ambient` lights every lit surface from all sides.
@@ -85,6 +86,14 @@ class RenderSystem : public WorldSystem {
   // Frames drawn since the window was set (with SetDrawOnlyPictures, the pictures taken).
   long long framesDrawn() const { return framesDrawn_; }
 
+  // Makes the GL ready to draw with `shaders` (their programs compiled and the GL's code for the
+  // frame's states made), one shader a drawn frame before it is drawn, so that the first frame of
+  // a scene that uses them does not wait for it (a splash screen asks for the next scene's). A
+  // shader drawn before, or asked for twice, is skipped; without a window nothing is done.
+  void PrepareShaders(const std::vector<std::shared_ptr<Shader>>& shaders);
+  // Real time the frames spent preparing shaders so far, in milliseconds (start-up timings).
+  double shaderPreparationMilliseconds() const { return shaderPreparationMilliseconds_; }
+
   // Size of the screen in pixels that cameras convert against: the window's drawable size, or
   // the headless screen size (default 540 x 960) on the null backend.
   glm::ivec2 screenSize() const;
@@ -129,6 +138,7 @@ class RenderSystem : public WorldSystem {
   void TakeScreenshots();
   bool PictureDue() const;
   void ReadDrawnPicture();
+  void PrepareNextShader();
 
   World& world_;
   Window* window_ = nullptr;
@@ -148,6 +158,9 @@ class RenderSystem : public WorldSystem {
   bool warnedNoWindow_ = false;
   bool drawOnlyPictures_ = false;
   long long framesDrawn_ = 0;
+  std::vector<std::shared_ptr<Shader>> shadersToPrepare_;  // the next first
+  std::vector<std::shared_ptr<Shader>> shadersAskedFor_;  // kept: a pointer stays theirs
+  double shaderPreparationMilliseconds_ = 0.0;
   glm::ivec2 headlessScreenSize_{540, 960};
   int drawnRendererCount_ = 0;
   int visibleRendererCount_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/render/render.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -43,6 +44,8 @@ RenderSystem::~RenderSystem() = default;
 void RenderSystem::UseWindow(Window* window) {
   window_ = window;
   gl_.reset();
+  shadersToPrepare_.clear();
+  shadersAskedFor_.clear();
   if (window_) gl_ = std::make_unique<GlRenderer>();
 }
 
@@ -142,6 +145,7 @@ void RenderSystem::OnRender() {
   pictures_->Collect(screenshotsWritten_, false);
   if (drawOnlyPictures_ && !PictureDue()) return;
   ReadDrawnPicture();  // the framebuffer is about to be drawn over
+  PrepareNextShader();
   if (BlendsSteps()) BlendPlacements(world_.time().interpolation);
   DrawFrame();
   for (auto& overlay : overlays_) overlay();
@@ -154,6 +158,23 @@ void RenderSystem::OnRender() {
     return;
   }
   window_->Swap();
+}
+
+void RenderSystem::PrepareShaders(const std::vector<std::shared_ptr<Shader>>& shaders) {
+  if (!window_) return;
+  for (const std::shared_ptr<Shader>& shader : shaders) {
+    if (!shader || std::find(shadersAskedFor_.begin(), shadersAskedFor_.end(), shader) != shadersAskedFor_.end()) continue;
+    shadersAskedFor_.push_back(shader);
+    shadersToPrepare_.insert(shadersToPrepare_.begin(), shader);
+  }
+}
+
+void RenderSystem::PrepareNextShader() {
+  if (shadersToPrepare_.empty() || !gl_) return;
+  const auto started = std::chrono::steady_clock::now();
+  gl_->PrepareShader(shadersToPrepare_.back(), screenSize());
+  shadersToPrepare_.pop_back();
+  shaderPreparationMilliseconds_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
 void RenderSystem::ReadDrawnPicture() {

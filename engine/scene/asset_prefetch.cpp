@@ -47,7 +47,7 @@ void Scan(const std::string& text, const std::string& key, std::vector<std::stri
 
 }  // namespace
 
-void PrefetchSceneAssets(const SceneDocument& document) {
+std::vector<std::string> SceneAssetPaths(const SceneDocument& document) {
   Found found;
   Walk(document.content, found);
   std::set<std::string> scanned;
@@ -67,7 +67,9 @@ void PrefetchSceneAssets(const SceneDocument& document) {
     Scan(text, "asset", found.assets);
     Scan(text, "prefab", found.prefabs);
   }
-  Assets::Prefetch(found.assets);
+  return std::move(found.assets);
 }
+
+void PrefetchSceneAssets(const SceneDocument& document) { Assets::Prefetch(SceneAssetPaths(document)); }
 
 }  // namespace engine

@@ -5,10 +5,16 @@
 // side. The building then finds them loaded. Prefab files are only scanned as text here; a
 // file that cannot be read is skipped (the building reports it).
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/scene_file.h"
 
 namespace engine {
 
 void PrefetchSceneAssets(const SceneDocument& document);
+// The asset paths found as PrefetchSceneAssets finds them (with repeats), for a load prepared
+// off the main thread: reads files only, touches no World and no cache.
+std::vector<std::string> SceneAssetPaths(const SceneDocument& document);
 
 }  // namespace engine

@@ -66,6 +66,8 @@ namespace engine {
 struct SceneDocument {
   std::string path;
   SceneJson content;
+  // Its assets were loaded ahead (SceneManager::PrepareScene): building does not look for them.
+  bool assetsLoaded = false;
 };
 
 // Reads and parses a JSON file; touches no World, so it may run on any thread.

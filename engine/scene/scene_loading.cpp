@@ -10,7 +10,7 @@ std::vector<GameObject*> BuildScene(World& world, const SceneDocument& document,
   if (!content.is_object() || !content.contains("objects") || !content["objects"].is_array())
     throw SceneError(document.path, "", "objects", "a scene file holds a list \"objects\"");
   // The meshes the scene's objects use are read side by side before the objects are made.
-  PrefetchSceneAssets(document);
+  if (!document.assetsLoaded) PrefetchSceneAssets(document);
   const int previousScene = world.activeScene();
   // The scene is active while its objects wake up, so objects they create join it.
   world.SetActiveScene(sceneIndex);

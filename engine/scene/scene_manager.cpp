@@ -1,16 +1,30 @@
 #include "engine/scene/scene_manager.h"
 
 #include "engine/core/asset_ref.h"
+#include "engine/core/work_crew.h"
+#include "engine/scene/asset_prefetch.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 namespace engine {
+
+namespace {
+#ifdef __EMSCRIPTEN__
+// No threads in the browser: the file is read when the load switches in, a frame later.
+constexpr std::launch kReadPolicy = std::launch::deferred;
+#else
+constexpr std::launch kReadPolicy = std::launch::async;
+#endif
+}  // namespace
 
 SceneManager::~SceneManager() {
   // A read still in flight owns nothing of the World; let it finish before the manager goes.
   for (AsyncLoad& load : asyncLoads_)
-    if (load.document.valid()) load.document.wait();
+    if (load.scene.valid()) load.scene.wait();
+  if (preparation_ && preparation_->scene.valid()) preparation_->scene.wait();
 }
 
 void SceneManager::LoadBuildList(const std::string& path) {
@@ -51,19 +65,58 @@ void SceneManager::LoadScene(int buildIndex) {
   world_.RunAtEndOfFrame([this, buildIndex, path] { SwitchTo(buildIndex, ReadSceneDocument(path)); });
 }
 
+void SceneManager::PrepareScene(int buildIndex) {
+  const std::string path = ScenePath(buildIndex);
+  Assets::ContentDirectory();  // settled here, before the other thread resolves paths against it
+  if (preparation_ && preparation_->scene.valid()) preparation_->scene.wait();
+  prepared_.reset();
+  preparation_ = Preparation{buildIndex, std::async(kReadPolicy, [path] {
+                               const auto started = std::chrono::steady_clock::now();
+                               LoadedScene scene;
+                               scene.document = ReadSceneDocument(path);
+                               scene.assetPaths = SceneAssetPaths(scene.document);
+                               {
+                                 // A crew of its own: the shared one serves the main thread alone.
+                                 const int cores = static_cast<int>(std::thread::hardware_concurrency());
+                                 WorkCrew crew(std::clamp(cores - 1, 0, 7));
+                                 scene.assets = Assets::LoadSideBySide(scene.assetPaths, crew);
+                               }
+                               scene.document.assetsLoaded = true;
+                               scene.milliseconds =
+                                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                               return scene;
+                             })};
+}
+
+void SceneManager::AdoptPrepared(LoadedScene& scene) {
+  if (!scene.document.assetsLoaded || scene.adopted) return;  // read without its assets, or done
+  scene.adopted = true;
+  Assets::Adopt(std::move(scene.assets));
+  scene.assets.clear();
+  lastPreparationMilliseconds_ = scene.milliseconds;
+  const std::vector<std::string> paths = std::move(scene.assetPaths);
+  scene.assetPaths.clear();
+  scenePrepared.Raise(paths);
+}
+
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   lastRequestTime_ = std::chrono::steady_clock::now();
   const std::string path = ScenePath(buildIndex);
   auto operation = std::make_shared<SceneLoadOperation>();
   operation->buildIndex_ = buildIndex;
-#ifdef __EMSCRIPTEN__
-  // No threads in the browser: the file is read when the load switches in, a frame later.
-  constexpr std::launch kReadPolicy = std::launch::deferred;
-#else
-  constexpr std::launch kReadPolicy = std::launch::async;
-#endif
-  asyncLoads_.push_back(AsyncLoad{operation, std::async(kReadPolicy, [path] { return ReadSceneDocument(path); }),
-                                  world_.time().frameCount});
+  std::future<LoadedScene> scene;
+  if (prepared_ && prepared_->first == buildIndex) {
+    std::promise<LoadedScene> ready;
+    ready.set_value(std::move(prepared_->second));
+    scene = ready.get_future();
+    prepared_.reset();
+  } else if (preparation_ && preparation_->buildIndex == buildIndex) {
+    scene = std::move(preparation_->scene);
+    preparation_.reset();
+  } else {
+    scene = std::async(kReadPolicy, [path] { return LoadedScene{ReadSceneDocument(path), {}, {}, 0.0}; });
+  }
+  asyncLoads_.push_back(AsyncLoad{operation, std::move(scene), world_.time().frameCount});
   return operation;
 }
 
@@ -73,6 +126,20 @@ void SceneManager::LoadSceneNow(int buildIndex) {
 }
 
 void SceneManager::OnEndOfFrame() {
+  // A preparation that has ended hands its assets over now, while the wait goes on.
+  if (preparation_ && preparation_->scene.valid() &&
+      preparation_->scene.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    const int buildIndex = preparation_->buildIndex;
+    try {
+      LoadedScene scene = preparation_->scene.get();
+      preparation_.reset();
+      AdoptPrepared(scene);
+      prepared_.emplace(buildIndex, std::move(scene));
+    } catch (const std::exception&) {
+      // The load of the scene reads the file again and reports what is wrong in its frame.
+      preparation_.reset();
+    }
+  }
   // Loads asked for in an earlier frame switch in this one, in the order they were asked for.
   for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
     if (it->requestFrame >= world_.time().frameCount) {
@@ -80,10 +147,12 @@ void SceneManager::OnEndOfFrame() {
       continue;
     }
     auto operation = it->operation;
-    auto document = std::make_shared<std::future<SceneDocument>>(std::move(it->document));
+    auto scene = std::make_shared<std::future<LoadedScene>>(std::move(it->scene));
     it = asyncLoads_.erase(it);
-    world_.RunAtEndOfFrame([this, operation, document] {
-      SwitchTo(operation->buildIndex_, document->get());
+    world_.RunAtEndOfFrame([this, operation, scene] {
+      LoadedScene loaded = scene->get();
+      AdoptPrepared(loaded);
+      SwitchTo(operation->buildIndex_, loaded.document);
       operation->done_ = true;
       operation->completed.Raise();
     });

@@ -10,6 +10,11 @@
 //   next frame, never the frame of the request; the operation's `isDone` turns true and its
 //   `completed` event is raised right after the switch. The switch always lands in that next
 //   frame (waiting for the read if it is slow), so headless runs repeat frame for frame.
+// - PrepareScene reads a scene file and loads its meshes on a thread of its own ahead of a
+//   LoadSceneAsync of the same index (a splash screen's wait), which then switches as usual in
+//   the frame after its request, without reading or decoding anything. The asset paths found
+//   are raised through `scenePrepared` on the main thread, at the end of the frame that sees the
+//   preparation done (or right before the switch), so a window can make ready what they need.
 // A scene file that cannot be loaded raises SceneError out of the frame that switches.
 
 #include <chrono>
@@ -19,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/asset_ref.h"
 #include "engine/core/event.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_file.h"
@@ -56,6 +62,15 @@ class SceneManager : public WorldSystem {
   void LoadScene(int buildIndex);
   // Starts reading scene `buildIndex` in the background; see the top of this file.
   std::shared_ptr<SceneLoadOperation> LoadSceneAsync(int buildIndex);
+  // Starts reading scene `buildIndex` and loading its meshes in the background for a later
+  // LoadSceneAsync of it; see the top of this file. A second call replaces the first.
+  void PrepareScene(int buildIndex);
+  // The asset paths of a prepared scene (with repeats), raised once per preparation.
+  Event<const std::vector<std::string>&> scenePrepared;
+  // Real time a preparation took from its start to its end on its own thread, in milliseconds
+  // (start-up timings); null until one has ended.
+  std::optional<double> lastPreparationMilliseconds() const { return lastPreparationMilliseconds_; }
+
   // Switches at once (start-up before the first frame, tools). Not from inside callbacks.
   void LoadSceneNow(int buildIndex);
 
@@ -66,18 +81,36 @@ class SceneManager : public WorldSystem {
   void OnEndOfFrame() override;
 
  private:
+  // A scene document with, when prepared ahead, the assets it uses, loaded but not yet cached.
+  struct LoadedScene {
+    SceneDocument document;
+    Assets::Loaded assets;
+    std::vector<std::string> assetPaths;
+    double milliseconds = 0.0;  // the preparation's real time
+    bool adopted = false;       // its assets are cached and scenePrepared was raised
+  };
   struct AsyncLoad {
     std::shared_ptr<SceneLoadOperation> operation;
-    std::future<SceneDocument> document;
+    std::future<LoadedScene> scene;
     long long requestFrame;
+  };
+  struct Preparation {
+    int buildIndex = -1;
+    std::future<LoadedScene> scene;
   };
 
   const std::string& ScenePath(int buildIndex);
   void SwitchTo(int buildIndex, const SceneDocument& document);
+  // Caches a prepared scene's assets and raises scenePrepared; the document is then built as is.
+  void AdoptPrepared(LoadedScene& scene);
 
   World& world_;
   std::vector<std::string> buildList_;
   std::vector<AsyncLoad> asyncLoads_;
+  std::optional<Preparation> preparation_;
+  // A preparation that ended before its load was asked for, adopted already.
+  std::optional<std::pair<int, LoadedScene>> prepared_;
+  std::optional<double> lastPreparationMilliseconds_;
   std::optional<std::chrono::steady_clock::time_point> lastRequestTime_;
 };
 

@@ -436,6 +436,7 @@ struct GlRenderer::State {
       glPolygonOffset(1.5f, 3.0f);
       DrawWarmUpTriangle(entry.shadow);
       glDisable(GL_POLYGON_OFFSET_FILL);
+      glFlush();  // as DrawFrame does
     }
     // The lit pass, opaque then transparent, into the default framebuffer (cleared next).
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -684,6 +685,9 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
     glPolygonOffset(1.5f, 3.0f);
     s.DrawList(s.casters, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    // Handed to the GL now, before the lit pass samples it: llvmpipe otherwise drew the first
+    // frame of a scene about 100 ms late (from 9 ms with the flush), waiting on its own threads.
+    glFlush();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
   }

@@ -436,13 +436,13 @@ struct GlRenderer::State {
       glPolygonOffset(1.5f, 3.0f);
       DrawWarmUpTriangle(entry.shadow);
       glDisable(GL_POLYGON_OFFSET_FILL);
-      glFlush();  // as DrawFrame does
     }
     // The lit pass, opaque then transparent, into the default framebuffer (cleared next).
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glFlush();  // as DrawFrame does
     if (entry.main.id) {
       DrawWarmUpTriangle(entry.main);
       glEnable(GL_BLEND);
@@ -685,14 +685,15 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
     glPolygonOffset(1.5f, 3.0f);
     s.DrawList(s.casters, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    // Handed to the GL now, before the lit pass samples it: llvmpipe otherwise drew the first
-    // frame of a scene about 100 ms late (from 9 ms with the flush), waiting on its own threads.
-    glFlush();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
   }
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+  // What is queued so far (the clears, the shadow map) is handed to the GL before the lit pass:
+  // without, llvmpipe drew the play scene's first frames 50-100 ms later, its threads shading far
+  // more than the frame holds (a flush before the framebuffer switch instead did not help).
+  glFlush();
 
   s.DrawList(s.opaque, false);
   // Sky: at the far plane, after the opaque scene, so covered pixels fail the depth test early.

@@ -2,6 +2,9 @@
 // scene of build index 0 of content/scenes/build.json.
 
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -113,6 +116,12 @@ int Run(int argc, char** argv) {
       }
     }
     engine::World& world = application.world();
+    engine::SceneManager& scenes = world.GetSystem<engine::SceneManager>();
+    scenes.LoadBuildList();
+    flow::CheckBuildListPlaysRequestedMode(world);
+    // The play scene's files are read and its meshes decoded while the window opens and the
+    // splash shows.
+    scenes.PrepareScene(flow::RequestedPlaySceneIndex(world));
     if (options.headless) {
       engine::AudioOptions audio;
       audio.silent = true;
@@ -130,9 +139,6 @@ int Run(int argc, char** argv) {
       application.SetPlatform(std::make_unique<engine::WindowPlatform>(world, options));
     }
     slicerun::StartRecordingOrReplay(application, program.game, std::move(replay));
-    engine::SceneManager& scenes = world.GetSystem<engine::SceneManager>();
-    scenes.LoadBuildList();
-    flow::CheckBuildListPlaysRequestedMode(world);
     scenes.LoadSceneNow(0);
     // The lock goes only after the Application has ended and written the save data.
     return engine::RunApplication(std::move(running), [dataLock] { dataLock->reset(); });
@@ -144,4 +150,12 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 // What was printed must have arrived: a failed standard output is exit code 2.
-int main(int argc, char** argv) { return engine::FinishStandardOutput("slicerun", Run(argc, argv)); }
+int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Blocks up to 4 MB (a model's file text and decoded buffers, read on several threads at start)
+  // come from the heap: glibc's default maps and unmaps each one above 128 KB, and the threads'
+  // mappings then wait on one another in the kernel. Memory left free is handed back after loads.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
+  return engine::FinishStandardOutput("slicerun", Run(argc, argv));
+}

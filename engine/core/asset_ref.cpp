@@ -7,6 +7,9 @@
 #include "engine/core/content_location.h"
 #include "engine/core/work_crew.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <string_view>
 
 namespace engine {
@@ -120,6 +123,17 @@ void Assets::Prefetch(const std::vector<std::string>& paths) {
 
 Assets::Loaded Assets::LoadSideBySide(const std::vector<std::string>& paths, WorkCrew& crew) {
   std::vector<PrefetchJob> jobs = PrefetchJobs(paths, PrefetchTypes(), Loaders(), [](std::type_index, const std::string&) { return false; });
+  // The largest files first: the crew hands parts out in order, and the longest decides the end.
+  std::vector<std::pair<std::uintmax_t, std::size_t>> sizes;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(ResolvePath(*jobs[i].path), error);
+    sizes.emplace_back(error ? 0 : size, i);
+  }
+  std::stable_sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<PrefetchJob> ordered;
+  for (const auto& [size, i] : sizes) ordered.push_back(jobs[i]);
+  jobs.swap(ordered);
   RunJobs(jobs, crew);
   Loaded loaded;
   for (PrefetchJob& job : jobs)

@@ -47,7 +47,8 @@ void Scan(const std::string& text, const std::string& key, std::vector<std::stri
 
 }  // namespace
 
-std::vector<std::string> SceneAssetPaths(const SceneDocument& document) {
+SceneFiles FindSceneFiles(const SceneDocument& document) {
+  SceneFiles files;
   Found found;
   Walk(document.content, found);
   std::set<std::string> scanned;
@@ -64,12 +65,14 @@ std::vector<std::string> SceneAssetPaths(const SceneDocument& document) {
     } catch (const FileReadError&) {
       continue;
     }
+    files.prefabs.push_back(prefab);
     Scan(text, "asset", found.assets);
     Scan(text, "prefab", found.prefabs);
   }
-  return std::move(found.assets);
+  files.assets = std::move(found.assets);
+  return files;
 }
 
-void PrefetchSceneAssets(const SceneDocument& document) { Assets::Prefetch(SceneAssetPaths(document)); }
+void PrefetchSceneAssets(const SceneDocument& document) { Assets::Prefetch(FindSceneFiles(document).assets); }
 
 }  // namespace engine

@@ -13,8 +13,12 @@
 namespace engine {
 
 void PrefetchSceneAssets(const SceneDocument& document);
-// The asset paths found as PrefetchSceneAssets finds them (with repeats), for a load prepared
-// off the main thread: reads files only, touches no World and no cache.
-std::vector<std::string> SceneAssetPaths(const SceneDocument& document);
+// The files a scene refers to, found as PrefetchSceneAssets finds them, for a load prepared off
+// the main thread: reads files only, touches no World and no cache.
+struct SceneFiles {
+  std::vector<std::string> assets;   // asset paths, with repeats
+  std::vector<std::string> prefabs;  // the prefab files that could be read, each once
+};
+SceneFiles FindSceneFiles(const SceneDocument& document);
 
 }  // namespace engine

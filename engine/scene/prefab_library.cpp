@@ -56,7 +56,13 @@ GameObject* PrefabLibrary::Load(const std::string& path, Use use, const std::str
   }
 
   try {
-    SceneDocument document = ReadJsonDocument(path);
+    SceneDocument document;
+    if (auto ahead = readAhead_.find(path); ahead != readAhead_.end()) {
+      document = std::move(ahead->second);
+      readAhead_.erase(ahead);
+    } else {
+      document = ReadJsonDocument(path);
+    }
     const std::size_t slot = loading_.size();
     loading_.push_back(InProgress{path, {}});
     GameObject* root = nullptr;
@@ -80,6 +86,12 @@ void PrefabLibrary::Clear() {
   for (auto& [path, built] : templates_)
     if (GameObject* object = built.root.get()) world_.DestroyImmediate(object);
   templates_.clear();
+  readAhead_.clear();
+}
+
+void PrefabLibrary::AdoptDocuments(std::vector<SceneDocument> documents) {
+  for (SceneDocument& document : documents)
+    if (!Find(document.path)) readAhead_.insert_or_assign(document.path, std::move(document));
 }
 
 }  // namespace engine

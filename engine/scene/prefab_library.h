@@ -9,6 +9,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/world.h"
+#include "engine/scene/scene_file.h"
 
 namespace engine {
 
@@ -42,8 +43,11 @@ class PrefabLibrary : public WorldSystem {
   // The file that asked for the outermost prefab being built, the prefab files being built,
   // outermost first, then `last`: "scenes/a.json -> prefabs/b.json -> prefabs/c.json".
   std::string ChainTo(const std::string& last) const;
-  // Frees every template (tools that reload files from disk).
+  // Frees every template and document read ahead (tools that reload files from disk).
   void Clear();
+  // Parsed prefab files, read ahead off the main thread (a scene prepared during a splash): the
+  // first Load of each path builds from its document instead of reading the file.
+  void AdoptDocuments(std::vector<SceneDocument> documents);
 
  private:
   World& world_;
@@ -58,6 +62,7 @@ class PrefabLibrary : public WorldSystem {
   };
   std::vector<InProgress> loading_;  // files being built, outermost first
   std::string chainStart_;           // the file that asked for loading_'s first
+  std::map<std::string, SceneDocument, std::less<>> readAhead_;  // by path, each used once
 };
 
 }  // namespace engine

@@ -3,8 +3,12 @@
 #include "engine/core/asset_ref.h"
 #include "engine/core/work_crew.h"
 #include "engine/scene/asset_prefetch.h"
+#include "engine/scene/prefab_library.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -18,6 +22,29 @@ constexpr std::launch kReadPolicy = std::launch::deferred;
 #else
 constexpr std::launch kReadPolicy = std::launch::async;
 #endif
+// Parses `paths` on a crew of `workers` and the calling thread, largest files first; a file that
+// does not parse is left out (read again when it is built, which reports the problem).
+std::vector<SceneDocument> ReadDocumentsSideBySide(const std::vector<std::string>& paths, int workers) {
+  std::vector<std::pair<std::uintmax_t, const std::string*>> bySize;
+  for (const std::string& path : paths) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(Assets::ResolvePath(path), error);
+    bySize.emplace_back(error ? 0 : size, &path);
+  }
+  std::stable_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::optional<SceneDocument>> read(bySize.size());
+  WorkCrew crew(workers);
+  crew.Run(bySize.size(), [&](std::size_t i) {
+    try {
+      read[i] = ReadJsonDocument(*bySize[i].second);
+    } catch (const std::exception&) {
+    }
+  });
+  std::vector<SceneDocument> documents;
+  for (std::optional<SceneDocument>& document : read)
+    if (document) documents.push_back(std::move(*document));
+  return documents;
+}
 }  // namespace
 
 SceneManager::~SceneManager() {
@@ -67,20 +94,25 @@ void SceneManager::LoadScene(int buildIndex) {
 
 void SceneManager::PrepareScene(int buildIndex) {
   const std::string path = ScenePath(buildIndex);
-  Assets::ContentDirectory();  // settled here, before the other thread resolves paths against it
+  if ((preparation_ && preparation_->buildIndex == buildIndex) || (prepared_ && prepared_->first == buildIndex)) return;
+  Assets::ContentDirectory();  // settled here, before the other threads resolve paths against it
   if (preparation_ && preparation_->scene.valid()) preparation_->scene.wait();
   prepared_.reset();
   preparation_ = Preparation{buildIndex, std::async(kReadPolicy, [path] {
                                const auto started = std::chrono::steady_clock::now();
                                LoadedScene scene;
                                scene.document = ReadSceneDocument(path);
-                               scene.assetPaths = SceneAssetPaths(scene.document);
-                               {
-                                 // A crew of its own: the shared one serves the main thread alone.
-                                 const int cores = static_cast<int>(std::thread::hardware_concurrency());
-                                 WorkCrew crew(std::clamp(cores - 1, 0, 7));
-                                 scene.assets = Assets::LoadSideBySide(scene.assetPaths, crew);
-                               }
+                               SceneFiles files = FindSceneFiles(scene.document);
+                               scene.assetPaths = std::move(files.assets);
+                               // Meshes decode on a crew of their own (the shared one serves the
+                               // main thread alone) while another crew parses the prefab files.
+                               const int cores = static_cast<int>(std::thread::hardware_concurrency());
+                               auto meshes = std::async(kReadPolicy, [&scene, cores] {
+                                 WorkCrew crew(std::clamp(cores / 2 - 1, 0, 5));
+                                 return Assets::LoadSideBySide(scene.assetPaths, crew);
+                               });
+                               scene.prefabs = ReadDocumentsSideBySide(files.prefabs, std::clamp(cores / 2 - 2, 0, 3));
+                               scene.assets = meshes.get();
                                scene.document.assetsLoaded = true;
                                scene.milliseconds =
                                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -93,6 +125,8 @@ void SceneManager::AdoptPrepared(LoadedScene& scene) {
   scene.adopted = true;
   Assets::Adopt(std::move(scene.assets));
   scene.assets.clear();
+  world_.GetSystem<PrefabLibrary>().AdoptDocuments(std::move(scene.prefabs));
+  scene.prefabs.clear();
   lastPreparationMilliseconds_ = scene.milliseconds;
   const std::vector<std::string> paths = std::move(scene.assetPaths);
   scene.assetPaths.clear();
@@ -114,7 +148,11 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex)
     scene = std::move(preparation_->scene);
     preparation_.reset();
   } else {
-    scene = std::async(kReadPolicy, [path] { return LoadedScene{ReadSceneDocument(path), {}, {}, 0.0}; });
+    scene = std::async(kReadPolicy, [path] {
+      LoadedScene read;
+      read.document = ReadSceneDocument(path);
+      return read;
+    });
   }
   asyncLoads_.push_back(AsyncLoad{operation, std::move(scene), world_.time().frameCount});
   return operation;
@@ -165,6 +203,7 @@ void SceneManager::SwitchTo(int buildIndex, const SceneDocument& document) {
     if (root->scene() >= 0) loadedScenes.insert(root->scene());
   for (int scene : loadedScenes) world_.UnloadScene(scene);
   BuildScene(world_, document, buildIndex);
+ 
 }
 
 }  // namespace engine

@@ -10,7 +10,8 @@
 //   next frame, never the frame of the request; the operation's `isDone` turns true and its
 //   `completed` event is raised right after the switch. The switch always lands in that next
 //   frame (waiting for the read if it is slow), so headless runs repeat frame for frame.
-// - PrepareScene reads a scene file and loads its meshes on a thread of its own ahead of a
+// - PrepareScene reads a scene file, parses its prefab files and loads its meshes on threads of
+//   its own ahead of a
 //   LoadSceneAsync of the same index (a splash screen's wait), which then switches as usual in
 //   the frame after its request, without reading or decoding anything. The asset paths found
 //   are raised through `scenePrepared` on the main thread, at the end of the frame that sees the
@@ -62,8 +63,9 @@ class SceneManager : public WorldSystem {
   void LoadScene(int buildIndex);
   // Starts reading scene `buildIndex` in the background; see the top of this file.
   std::shared_ptr<SceneLoadOperation> LoadSceneAsync(int buildIndex);
-  // Starts reading scene `buildIndex` and loading its meshes in the background for a later
-  // LoadSceneAsync of it; see the top of this file. A second call replaces the first.
+  // Starts reading scene `buildIndex`, its prefab files and its meshes in the background for a
+  // later LoadSceneAsync of it; see the top of this file. A call for the scene being prepared or
+  // prepared already does nothing; one for another scene replaces the preparation.
   void PrepareScene(int buildIndex);
   // The asset paths of a prepared scene (with repeats), raised once per preparation.
   Event<const std::vector<std::string>&> scenePrepared;
@@ -86,6 +88,7 @@ class SceneManager : public WorldSystem {
     SceneDocument document;
     Assets::Loaded assets;
     std::vector<std::string> assetPaths;
+    std::vector<SceneDocument> prefabs;  // parsed prefab files, for the PrefabLibrary
     double milliseconds = 0.0;  // the preparation's real time
     bool adopted = false;       // its assets are cached and scenePrepared was raised
   };

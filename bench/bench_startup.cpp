@@ -5,8 +5,11 @@
 // the play scene, less the boot scene's one-second wait (from the end of the boot scene's first
 // frame to the play scene's load request): what a player would wait were it not for the splash's
 // deliberate hold. The game reports its side of it with --timings FILE (steady-clock times that
-// this process reads on the same clock). Peak memory is the child's peak resident set size, as
-// the kernel reports it when the child ends.
+// this process reads on the same clock). Part of the play scene's load is done ahead, while the
+// window opens and the splash shows (its files read and meshes decoded on threads of their own,
+// its shaders made ready in the splash's frames): `startup_ms_with_work_ahead` adds that work's
+// time back, the start-up were nothing overlapped. Peak memory is the child's peak resident set
+// size, as the kernel reports it when the child ends.
 //
 // Windowed runs draw offscreen (SDL_VIDEODRIVER=offscreen unless set) with the dummy audio driver.
 // Goals on this kind of machine: start-up at most 150 ms windowed and 20 ms headless; peak memory
@@ -68,7 +71,7 @@ void BM_Startup(benchmark::State& state) {
   arguments.push_back("--timings");
   arguments.push_back(scratch / "timings.json");
 
-  std::vector<double> toFirstFrame, playScene, startup;
+  std::vector<double> toFirstFrame, playScene, startup, unhidden;
   double peakRssMb = 0.0;
   for (auto _ : state) {
     fs::remove(scratch / "timings.json");
@@ -93,6 +96,12 @@ void BM_Startup(benchmark::State& state) {
     toFirstFrame.push_back(first);
     playScene.push_back(load);
     startup.push_back(first + load);
+    // The work done ahead for the play scene (while the window opened and the splash showed),
+    // added back: the start-up were none of it hidden behind other waiting.
+    double ahead = 0.0;
+    for (const char* key : {"scene_preparation_ms", "shader_preparation_ms"})
+      if (timings[key].is_number()) ahead += timings[key].get<double>();
+    unhidden.push_back(first + load + ahead);
     peakRssMb = std::max(peakRssMb, run.peakRssMb);
     state.SetIterationTime((first + load) / 1000.0);
   }
@@ -108,6 +117,7 @@ void BM_Startup(benchmark::State& state) {
   state.counters["startup_ms_max"] = startup.empty() ? 0.0 : *std::max_element(startup.begin(), startup.end());
   state.counters["to_first_frame_ms"] = median(toFirstFrame);
   state.counters["play_scene_ms"] = median(playScene);
+  state.counters["startup_ms_with_work_ahead"] = median(unhidden);
   state.counters["peak_rss_mb"] = peakRssMb;
 }
 BENCHMARK(BM_Startup)->ArgName("windowed")->Arg(0)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);

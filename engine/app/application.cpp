@@ -158,7 +158,11 @@ int Application::End() {
       world_->NotifyPause(true);
       if (platform_) platform_->Finish();
       if (const InputSystem* input = world_->FindSystem<InputSystem>(); input && input->recorder()) input->recorder()->Save();
-      if (timings_) WriteFileAtomically(options_.timingsPath, timings_->ToJson());
+      if (timings_) {
+        timings_->SetPreparations(world_->GetSystem<SceneManager>().lastPreparationMilliseconds(),
+                                  platform_ ? platform_->preparationMilliseconds() : 0.0);
+        WriteFileAtomically(options_.timingsPath, timings_->ToJson());
+      }
       // Files the game left to the background writer (the run report) are on disk before the end.
       for (const std::string& failure : BackgroundFileWriter::Shared().Finish()) {
         std::cerr << "slicerun: " << failure << std::endl;

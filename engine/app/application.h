@@ -50,6 +50,9 @@ class AppPlatform {
   virtual void Shutdown() {}
   // Whether frames wait for their turn in real time (a window shown to a person) or run at once.
   virtual bool paced() const { return true; }
+  // Real time the frames spent so far making the GL ready for a scene still to come (start-up
+  // timings), in milliseconds.
+  virtual double preparationMilliseconds() const { return 0.0; }
 };
 
 class Application {

@@ -26,7 +26,10 @@ std::string StartupTimings::ToJson() const {
   }
   const nlohmann::ordered_json document = {
       {"first_frame_end_ns", firstFrameEnd_ ? nlohmann::ordered_json(Nanoseconds(*firstFrameEnd_)) : nullptr},
-      {"scenes", scenes}};
+      {"scenes", scenes},
+      {"scene_preparation_ms",
+       scenePreparationMilliseconds_ ? nlohmann::ordered_json(*scenePreparationMilliseconds_) : nlohmann::ordered_json(nullptr)},
+      {"shader_preparation_ms", shaderPreparationMilliseconds_}};
   return document.dump() + "\n";
 }
 

@@ -5,9 +5,12 @@
 // Times are nanoseconds of the system's monotonic clock (std::chrono::steady_clock, which is
 // CLOCK_MONOTONIC on Linux): every process reads the same clock, so the program that started
 // this one can set them against the moment it did. The file holds one JSON object:
-//   {"first_frame_end_ns": N, "scenes": [{"index": 1, "requested_ns": N, "first_frame_end_ns": N}, ...]}
+//   {"first_frame_end_ns": N, "scenes": [{"index": 1, "requested_ns": N, "first_frame_end_ns": N}, ...],
+//    "scene_preparation_ms": M, "shader_preparation_ms": M}
 // with the scene that the first frame showed first ("requested_ns" null for a scene switched to
-// without a request the scene manager saw).
+// without a request the scene manager saw). The two preparations are work done ahead for a scene
+// to come: reading its files and decoding its meshes on threads of their own (from its start to
+// its end, null when none ended), and making the GL ready for its shaders in earlier frames.
 
 #include <chrono>
 #include <optional>
@@ -25,6 +28,10 @@ class StartupTimings {
   // scene load request so far. Records only the first frame of each scene switched to; no
   // allocation after the first few scenes.
   void FrameEnded(int activeScene, std::optional<Clock::time_point> lastRequest, Clock::time_point end);
+  void SetPreparations(std::optional<double> sceneMilliseconds, double shaderMilliseconds) {
+    scenePreparationMilliseconds_ = sceneMilliseconds;
+    shaderPreparationMilliseconds_ = shaderMilliseconds;
+  }
   std::string ToJson() const;
 
  private:
@@ -35,6 +42,8 @@ class StartupTimings {
   };
   std::optional<Clock::time_point> firstFrameEnd_;
   std::vector<Scene> scenes_;
+  std::optional<double> scenePreparationMilliseconds_;
+  double shaderPreparationMilliseconds_ = 0.0;
 };
 
 }  // namespace engine

@@ -78,4 +78,8 @@ void WindowPlatform::Shutdown() {
 
 bool WindowPlatform::BeginFrame() { return window_->PumpEvents(); }
 
+double WindowPlatform::preparationMilliseconds() const {
+  return world_.GetSystem<RenderSystem>().shaderPreparationMilliseconds();
+}
+
 }  // namespace engine

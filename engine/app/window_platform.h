@@ -29,6 +29,7 @@ class WindowPlatform : public AppPlatform {
   void Finish() override;  // the pictures still being written
   void Shutdown() override;
   bool paced() const override { return !headless_; }
+  double preparationMilliseconds() const override;
   Window& window() { return *window_; }
 
  private:

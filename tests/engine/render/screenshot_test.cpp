@@ -8,6 +8,7 @@
 #include <stb_image.h>
 
 #include "engine/core/log.h"
+#include "engine/render/shader.h"
 #include "tests/engine/render/offscreen_scene.h"
 
 namespace {
@@ -188,6 +189,28 @@ TEST_F(OffscreenScene, AWindowNobodySeesDrawsOnlyItsPicturesAndTheyAreTheSame) {
     const std::string kept = FileBytes(folder / ("kept-only-" + std::string(frame) + ".png"));
     EXPECT_FALSE(kept.empty()) << frame;
     EXPECT_EQ(kept, FileBytes(folder / ("every-frame-" + std::string(frame) + ".png"))) << "frame " << frame;
+  }
+}
+
+// Making shaders ready draws a few pixels with each before the frame: the frame that follows, and
+// its picture, must be exactly what it is without (state left behind, or pixels not drawn over,
+// would show). The transparent pass is in it too.
+TEST_F(OffscreenScene, PreparedShadersLeaveTheNextFrameAsItWouldBe) {
+  AddGroundCameraAndSun();
+  AddMeshObject(*world, "Cube", engine::CreateCubeMesh(glm::vec3(1.0f)), Lit(glm::vec4(0.9f, 0.15f, 0.1f, 1)),
+                glm::vec3(0.0f, 0.5f, 0.0f));
+  auto glass = Lit(glm::vec4(0.1f, 0.3f, 0.9f, 0.5f), "unlit");
+  AddMeshObject(*world, "Glass", engine::CreateCubeMesh(glm::vec3(0.8f)), glass, glm::vec3(1.2f, 0.4f, -0.5f));
+  world->Frame();
+  const Frame plain = ReadFrame(*render);
+
+  render->PrepareShaders({engine::Shader::Find("clip"), engine::Shader::Find("portion"), engine::Shader::Find("lava"),
+                          engine::Shader::Find("standard")});
+  for (int frame = 0; frame < 4; ++frame) {
+    world->Frame();
+    const Frame prepared = ReadFrame(*render);
+    ASSERT_EQ(prepared.size, plain.size);
+    EXPECT_EQ(prepared.pixels, plain.pixels) << "frame " << frame << " after a shader was made ready";
   }
 }
 

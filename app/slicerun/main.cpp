@@ -119,9 +119,10 @@ int Run(int argc, char** argv) {
     engine::SceneManager& scenes = world.GetSystem<engine::SceneManager>();
     scenes.LoadBuildList();
     flow::CheckBuildListPlaysRequestedMode(world);
-    // The play scene's files are read and its meshes decoded while the window opens and the
-    // splash shows.
-    scenes.PrepareScene(flow::RequestedPlaySceneIndex(world));
+    // Headless, the play scene's files are read and its meshes decoded while the boot scene
+    // builds; in a window the boot scene asks for it once the window is up (the splash's second
+    // is long enough, and the window's making has the machine's cores to itself).
+    if (options.headless) scenes.PrepareScene(flow::RequestedPlaySceneIndex(world));
     if (options.headless) {
       engine::AudioOptions audio;
       audio.silent = true;

@@ -13,6 +13,11 @@
 #include <stdexcept>
 #include <thread>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -22,6 +27,14 @@ constexpr std::launch kReadPolicy = std::launch::deferred;
 #else
 constexpr std::launch kReadPolicy = std::launch::async;
 #endif
+// Work done ahead yields to the frames being shown: this thread, and the crews it makes (which
+// inherit it), run at a lower priority where the system allows it.
+void RunBehindTheFrames() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+}
+
 // Parses `paths` on a crew of `workers` and the calling thread, largest files first; a file that
 // does not parse is left out (read again when it is built, which reports the problem).
 std::vector<SceneDocument> ReadDocumentsSideBySide(const std::vector<std::string>& paths, int workers) {
@@ -100,6 +113,7 @@ void SceneManager::PrepareScene(int buildIndex) {
   prepared_.reset();
   preparation_ = Preparation{buildIndex, std::async(kReadPolicy, [path] {
                                const auto started = std::chrono::steady_clock::now();
+                               RunBehindTheFrames();
                                LoadedScene scene;
                                scene.document = ReadSceneDocument(path);
                                SceneFiles files = FindSceneFiles(scene.document);

@@ -89,7 +89,8 @@ class RenderSystem : public WorldSystem {
   // Makes the GL ready to draw with `shaders` (their programs compiled and the GL's code for the
   // frame's states made), one shader a drawn frame before it is drawn, so that the first frame of
   // a scene that uses them does not wait for it (a splash screen asks for the next scene's). A
-  // shader drawn before, or asked for twice, is skipped; without a window nothing is done.
+  // shader drawn before, or asked for twice, is skipped; without a window, or with one that draws
+  // only pictures, nothing is done.
   void PrepareShaders(const std::vector<std::shared_ptr<Shader>>& shaders);
   // Real time the frames spent preparing shaders so far, in milliseconds (start-up timings).
   double shaderPreparationMilliseconds() const { return shaderPreparationMilliseconds_; }

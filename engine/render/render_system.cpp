@@ -161,7 +161,7 @@ void RenderSystem::OnRender() {
 }
 
 void RenderSystem::PrepareShaders(const std::vector<std::shared_ptr<Shader>>& shaders) {
-  if (!window_) return;
+  if (!window_ || drawOnlyPictures_) return;  // a window nobody sees has no first frame to spare
   for (const std::shared_ptr<Shader>& shader : shaders) {
     if (!shader || std::find(shadersAskedFor_.begin(), shadersAskedFor_.end(), shader) != shadersAskedFor_.end()) continue;
     shadersAskedFor_.push_back(shader);

@@ -19,21 +19,22 @@
 
 namespace engine {
 namespace {
-// The shaders of the materials and shaders among `assetPaths`; files that do not load are left
-// to the scene that uses them, which reports them.
-std::vector<std::shared_ptr<Shader>> ShadersOf(const std::vector<std::string>& assetPaths) {
-  std::vector<std::shared_ptr<Shader>> shaders;
+// The shaders of the materials and shaders among `assetPaths`, with the passes the materials
+// draw in; files that do not load are left to the scene that uses them, which reports them.
+std::vector<RenderSystem::ShaderUse> ShaderUsesOf(const std::vector<std::string>& assetPaths) {
+  std::vector<RenderSystem::ShaderUse> uses;
   for (const std::string& path : assetPaths) {
     try {
       if (path.ends_with(".json")) {
-        if (const auto material = Assets::Load<Material>(path)) shaders.push_back(material->shader());
+        if (const auto material = Assets::Load<Material>(path))
+          uses.push_back({material->shader(), !material->isTransparent(), material->isTransparent()});
       } else if (path.ends_with(".glsl")) {
-        shaders.push_back(Assets::Load<Shader>(path));
+        uses.push_back({Assets::Load<Shader>(path), true, false});
       }
     } catch (const std::exception&) {
     }
   }
-  return shaders;
+  return uses;
 }
 
 WindowOptions OptionsFor(const AppOptions& options) {
@@ -63,7 +64,7 @@ WindowPlatform::WindowPlatform(World& world, const AppOptions& options) : world_
   showSaveProblem(Prefs::SaveProblem());
   Prefs::SetSaveProblemListener(showSaveProblem);
   world_.GetSystem<SceneManager>().scenePrepared.Subscribe(
-      [this](const std::vector<std::string>& assetPaths) { world_.GetSystem<RenderSystem>().PrepareShaders(ShadersOf(assetPaths)); });
+      [this](const std::vector<std::string>& assetPaths) { world_.GetSystem<RenderSystem>().PrepareShaders(ShaderUsesOf(assetPaths)); });
 }
 
 // The World (and with it the render system and the input provider) is gone by now.

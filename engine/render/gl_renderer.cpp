@@ -418,7 +418,7 @@ struct GlRenderer::State {
     glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
   }
 
-  void WarmUp(ShaderPrograms& entry, glm::ivec2 size) {
+  void WarmUp(ShaderPrograms& entry, glm::ivec2 size, bool opaque, bool transparent) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -429,7 +429,7 @@ struct GlRenderer::State {
     // The shadow pass, as DrawFrame sets it up (its next pass clears the map first).
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, 0);
-    if (shadowFramebuffer && entry.shadow.id) {
+    if (opaque && shadowFramebuffer && entry.shadow.id) {
       glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
       glViewport(0, 0, kShadowMapSize, kShadowMapSize);
       glEnable(GL_POLYGON_OFFSET_FILL);
@@ -443,8 +443,8 @@ struct GlRenderer::State {
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glFlush();  // as DrawFrame does
-    if (entry.main.id) {
-      DrawWarmUpTriangle(entry.main);
+    if (opaque && entry.main.id) DrawWarmUpTriangle(entry.main);
+    if (transparent && entry.main.id) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
@@ -726,13 +726,13 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
   return statistics;
 }
 
-void GlRenderer::PrepareShader(const std::shared_ptr<Shader>& shader, glm::ivec2 size) {
+void GlRenderer::PrepareShader(const std::shared_ptr<Shader>& shader, glm::ivec2 size, bool opaque, bool transparent) {
   if (!shader) return;
   State& s = *state_;
   const bool built = s.programs.count(shader.get()) != 0;
   ShaderPrograms& entry = s.ProgramsFor(shader);
   if (built || entry.main.id == s.fallback.id) return;  // drawn before, or it did not compile
-  s.WarmUp(entry, glm::max(size, glm::ivec2(1)));
+  s.WarmUp(entry, glm::max(size, glm::ivec2(1)), opaque, transparent);
 }
 
 void GlRenderer::Flush() const { glFlush(); }

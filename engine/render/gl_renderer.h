@@ -32,10 +32,11 @@ class GlRenderer {
   FrameStatistics DrawFrame(glm::ivec2 size, const Camera* camera, const Light* light, const SkySettings& sky,
                             const std::vector<MeshRenderer*>& renderers);
   // Compiles `shader`'s programs (lit pass and shadow pass) if they are not yet, and draws a few
-  // pixels with each in every state a frame of `size` draws with (shadow map, opaque, transparent), so that
-  // the GL's own compiling for those states is done too. Before a frame's DrawFrame, which draws
+  // pixels with each in the states a frame of `size` draws it with (the shadow map and the opaque
+  // pass when `opaque`, the blended pass when `transparent`), so that the GL's own compiling for
+  // those states is done too. Before a frame's DrawFrame, which draws
   // over those pixels; leaves the state as DrawFrame sets it anyway.
-  void PrepareShader(const std::shared_ptr<Shader>& shader, glm::ivec2 size);
+  void PrepareShader(const std::shared_ptr<Shader>& shader, glm::ivec2 size, bool opaque, bool transparent);
   // RGBA rows bottom to top of the default framebuffer.
   std::vector<std::uint8_t> ReadPixels(glm::ivec2 size) const;
   // Hands the drawing asked for so far to the GL to carry out, without waiting for it.

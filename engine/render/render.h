@@ -86,12 +86,18 @@ class RenderSystem : public WorldSystem {
   // Frames drawn since the window was set (with SetDrawOnlyPictures, the pictures taken).
   long long framesDrawn() const { return framesDrawn_; }
 
-  // Makes the GL ready to draw with `shaders` (their programs compiled and the GL's code for the
-  // frame's states made), one shader a drawn frame before it is drawn, so that the first frame of
-  // a scene that uses them does not wait for it (a splash screen asks for the next scene's). A
-  // shader drawn before, or asked for twice, is skipped; without a window, or with one that draws
-  // only pictures, nothing is done.
-  void PrepareShaders(const std::vector<std::shared_ptr<Shader>>& shaders);
+  // A shader and the passes it is drawn in: opaque (which also casts shadows) or transparent.
+  struct ShaderUse {
+    std::shared_ptr<Shader> shader;
+    bool opaque = true;
+    bool transparent = false;
+  };
+  // Makes the GL ready to draw with `uses` (their programs compiled and the GL's code for the
+  // passes they are drawn in made), one shader a drawn frame before it is drawn, so that the
+  // first frame of a scene that uses them does not wait for it (a splash screen asks for the next
+  // scene's). A shader drawn before is skipped, one asked for twice is prepared once for both
+  // uses; without a window, or with one that draws only pictures, nothing is done.
+  void PrepareShaders(const std::vector<ShaderUse>& uses);
   // Real time the frames spent preparing shaders so far, in milliseconds (start-up timings).
   double shaderPreparationMilliseconds() const { return shaderPreparationMilliseconds_; }
 
@@ -159,7 +165,7 @@ class RenderSystem : public WorldSystem {
   bool warnedNoWindow_ = false;
   bool drawOnlyPictures_ = false;
   long long framesDrawn_ = 0;
-  std::vector<std::shared_ptr<Shader>> shadersToPrepare_;  // the next first
+  std::vector<ShaderUse> shadersToPrepare_;  // in the order asked for
   std::vector<std::shared_ptr<Shader>> shadersAskedFor_;  // kept: a pointer stays theirs
   double shaderPreparationMilliseconds_ = 0.0;
   glm::ivec2 headlessScreenSize_{540, 960};

@@ -160,20 +160,29 @@ void RenderSystem::OnRender() {
   window_->Swap();
 }
 
-void RenderSystem::PrepareShaders(const std::vector<std::shared_ptr<Shader>>& shaders) {
+void RenderSystem::PrepareShaders(const std::vector<ShaderUse>& uses) {
   if (!window_ || drawOnlyPictures_) return;  // a window nobody sees has no first frame to spare
-  for (const std::shared_ptr<Shader>& shader : shaders) {
-    if (!shader || std::find(shadersAskedFor_.begin(), shadersAskedFor_.end(), shader) != shadersAskedFor_.end()) continue;
-    shadersAskedFor_.push_back(shader);
-    shadersToPrepare_.insert(shadersToPrepare_.begin(), shader);
+  for (const ShaderUse& use : uses) {
+    if (!use.shader) continue;
+    auto queued = std::find_if(shadersToPrepare_.begin(), shadersToPrepare_.end(),
+                               [&](const ShaderUse& other) { return other.shader == use.shader; });
+    if (queued != shadersToPrepare_.end()) {
+      queued->opaque = queued->opaque || use.opaque;
+      queued->transparent = queued->transparent || use.transparent;
+      continue;
+    }
+    if (std::find(shadersAskedFor_.begin(), shadersAskedFor_.end(), use.shader) != shadersAskedFor_.end()) continue;
+    shadersAskedFor_.push_back(use.shader);
+    shadersToPrepare_.push_back(use);
   }
 }
 
 void RenderSystem::PrepareNextShader() {
   if (shadersToPrepare_.empty() || !gl_) return;
   const auto started = std::chrono::steady_clock::now();
-  gl_->PrepareShader(shadersToPrepare_.back(), screenSize());
-  shadersToPrepare_.pop_back();
+  const ShaderUse use = shadersToPrepare_.front();
+  shadersToPrepare_.erase(shadersToPrepare_.begin());
+  gl_->PrepareShader(use.shader, screenSize(), use.opaque, use.transparent);
   shaderPreparationMilliseconds_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 

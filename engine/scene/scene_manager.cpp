@@ -13,6 +13,10 @@
 #include <stdexcept>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/resource.h>
 #include <unistd.h>
@@ -205,6 +209,11 @@ void SceneManager::OnEndOfFrame() {
       LoadedScene loaded = scene->get();
       AdoptPrepared(loaded);
       SwitchTo(operation->buildIndex_, loaded.document);
+#ifdef __GLIBC__
+      // What the preparation's threads read and parsed is freed now: back to the system, as
+      // after a prefetch.
+      if (loaded.document.assetsLoaded) malloc_trim(0);
+#endif
       operation->done_ = true;
       operation->completed.Raise();
     });

@@ -204,8 +204,11 @@ TEST_F(OffscreenScene, PreparedShadersLeaveTheNextFrameAsItWouldBe) {
   world->Frame();
   const Frame plain = ReadFrame(*render);
 
-  render->PrepareShaders({engine::Shader::Find("clip"), engine::Shader::Find("portion"), engine::Shader::Find("lava"),
-                          engine::Shader::Find("standard")});
+  render->PrepareShaders({{engine::Shader::Find("clip"), true, true},
+                          {engine::Shader::Find("portion"), false, true},
+                          {engine::Shader::Find("lava"), true, false},
+                          {engine::Shader::Find("standard"), true, true},
+                          {engine::Shader::Find("clip"), false, true}});
   for (int frame = 0; frame < 4; ++frame) {
     world->Frame();
     const Frame prepared = ReadFrame(*render);

@@ -91,7 +91,7 @@ class MeshCutter {
   // A crossing triangle found by the index pass, with the places its results go to (internal).
   struct Crossing {
     std::uint32_t triangle;      // source triangle number
-    std::uint8_t lone;           // corner on its own side
+    std::int32_t corner[3];      // source vertices: the lone corner L, then P and N after it
     bool lonePositive;
     std::int32_t loneVertex;     // first new vertex on the lone side (2 follow), and on the other (3)
     std::int32_t otherVertex;

@@ -497,7 +497,9 @@ void MeshCutter::CutTriangles(const Plane& slice) {
 
   std::size_t failed = 0;
   const char* error = nullptr;
-  if (!SplitCrossings(slice, count, failed, error)) {
+  const auto posNew = static_cast<std::size_t>(posVertices) - pos.vertices.size();
+  const auto negNew = static_cast<std::size_t>(negVertices) - neg.vertices.size();
+  if (!SplitCrossings(slice, count, posNew, negNew, failed, error)) {
     Truncate(failed);
     throw SliceError(error);
   }
@@ -583,15 +585,11 @@ inline EdgeV CrossEdgeV(const __m128 n[4], const V4& first, const V4& second, __
 }  // namespace
 #endif
 
-bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size_t& failed, const char*& error) {
+bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size_t posNew, std::size_t negNew,
+                                std::size_t& failed, const char*& error) {
   TempMesh& pos = positiveMesh_;
   TempMesh& neg = negativeMesh_;
   // Room for the new vertices, numbered already by the index pass.
-  std::size_t posNew = 0, negNew = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    (crossings_[i].lonePositive ? posNew : negNew) += 2;
-    (crossings_[i].lonePositive ? negNew : posNew) += 3;
-  }
   const std::size_t posBase = pos.vertices.size(), negBase = neg.vertices.size();
   // One spare slot each for the 16-byte stores of three-float values.
   WriterFor(pos, posNew + 1);

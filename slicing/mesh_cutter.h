@@ -103,8 +103,10 @@ class MeshCutter {
  private:
   void ClassifyVertices(const Plane& slice);
   void CutTriangles(const Plane& slice);
-  // Computes the recorded crossings [0, count); false with `failed` set at the first that fails.
-  bool SplitCrossings(const Plane& slice, std::size_t count, std::size_t& failed, const char*& error);
+  // Computes the recorded crossings [0, count), which add posNew and negNew vertices; false with
+  // `failed` set at the first that fails.
+  bool SplitCrossings(const Plane& slice, std::size_t count, std::size_t posNew, std::size_t negNew,
+                      std::size_t& failed, const char*& error);
   void SumAreas(std::size_t posAreas, std::size_t negAreas);
   void Truncate(std::size_t split);
   // `scratch` holds the segments' directions meanwhile.

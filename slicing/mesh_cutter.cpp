@@ -464,8 +464,9 @@ void MeshCutter::CutTriangles(const Plane& slice) {
     const int* t = tris + 3 * static_cast<std::size_t>(c.triangle);
     const bool p0 = code[t[0]] >= 0, p1 = code[t[1]] >= 0, p2 = code[t[2]] >= 0;
     const int lone = p0 != p1 ? (p0 == p2 ? 1 : 0) : 2;
-    c.lone = static_cast<std::uint8_t>(lone);
-    const int tL = t[lone], tP = t[(lone + 2) % 3], tN = t[(lone + 1) % 3];
+    // (L + 2) mod 3 and (L + 1) mod 3
+    const int tL = t[lone], tP = t[lone == 0 ? 2 : lone - 1], tN = t[lone == 2 ? 0 : lone + 1];
+    c.corner[0] = tL, c.corner[1] = tP, c.corner[2] = tN;
     // A map lookup: the new index on the positive side; the complement undoes the negative one's.
     const std::int32_t flip = c.lonePositive ? 0 : -1;  // lone side
     std::int32_t* l = (c.lonePositive ? posOut + c.posTriangles : negOut + c.negTriangles);
@@ -496,7 +497,9 @@ void MeshCutter::CutTriangles(const Plane& slice) {
 
   std::size_t failed = 0;
   const char* error = nullptr;
-  if (!SplitCrossings(slice, count, failed, error)) {
+  const auto posNew = static_cast<std::size_t>(posVertices) - pos.vertices.size();
+  const auto negNew = static_cast<std::size_t>(negVertices) - neg.vertices.size();
+  if (!SplitCrossings(slice, count, posNew, negNew, failed, error)) {
     Truncate(failed);
     throw SliceError(error);
   }
@@ -582,15 +585,11 @@ inline EdgeV CrossEdgeV(const __m128 n[4], const V4& first, const V4& second, __
 }  // namespace
 #endif
 
-bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size_t& failed, const char*& error) {
+bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size_t posNew, std::size_t negNew,
+                                std::size_t& failed, const char*& error) {
   TempMesh& pos = positiveMesh_;
   TempMesh& neg = negativeMesh_;
   // Room for the new vertices, numbered already by the index pass.
-  std::size_t posNew = 0, negNew = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    (crossings_[i].lonePositive ? posNew : negNew) += 2;
-    (crossings_[i].lonePositive ? negNew : posNew) += 3;
-  }
   const std::size_t posBase = pos.vertices.size(), negBase = neg.vertices.size();
   // One spare slot each for the 16-byte stores of three-float values.
   WriterFor(pos, posNew + 1);
@@ -639,8 +638,7 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
   // One crossing with the scalar rules; false with `error` set when it fails.
   auto one = [&](std::size_t i) {
     const Crossing& c = crossings_[i];
-    const int* t = tris + 3 * static_cast<std::size_t>(c.triangle);
-    const int tL = t[c.lone], tP = t[(c.lone + 2) % 3], tN = t[(c.lone + 1) % 3];
+    const int tL = c.corner[0], tP = c.corner[1], tN = c.corner[2];
     const glm::vec3 vL = P[tL], vP = P[tP], vN = P[tN];
     EdgeCrossing xp{}, xn{};
     error = CrossEdge(nx, ny, nz, d, vL, vP, U[tL], U[tP], xp);
@@ -668,21 +666,31 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
     _MM_TRANSPOSE4_PS(a, b, c, e);
     return V4{a, b, c};
   };
+  // Texture coordinates as 8-byte loads, (u, v) pairs turned into a u row and a v row.
+  auto gatherUv = [&](const int (&idx)[4], __m128& u, __m128& v) {
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 a = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(&U[idx[0]]));
+    const __m128 b = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(&U[idx[1]]));
+    const __m128 c = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(&U[idx[2]]));
+    const __m128 e = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(&U[idx[3]]));
+    const __m128 ab = _mm_unpacklo_ps(a, b), ce = _mm_unpacklo_ps(c, e);  // (u0, u1, v0, v1), (u2, u3, v2, v3)
+    u = _mm_movelh_ps(ab, ce);
+    v = _mm_movehl_ps(ce, ab);
+  };
   const __m128 n4[4] = {_mm_set1_ps(nx), _mm_set1_ps(ny), _mm_set1_ps(nz), _mm_set1_ps(d)};
   for (; i + 4 <= count; i += 4) {
     int iL[4], iP[4], iN[4];
-    alignas(16) float uL[4], vL[4], uP[4], vP[4], uN[4], vN[4];
     for (int q = 0; q < 4; ++q) {
       const Crossing& c = crossings_[i + q];
-      const int* t = tris + 3 * static_cast<std::size_t>(c.triangle);
-      iL[q] = t[c.lone], iP[q] = t[(c.lone + 2) % 3], iN[q] = t[(c.lone + 1) % 3];
-      uL[q] = U[iL[q]].x, vL[q] = U[iL[q]].y;
-      uP[q] = U[iP[q]].x, vP[q] = U[iP[q]].y;
-      uN[q] = U[iN[q]].x, vN[q] = U[iN[q]].y;
+      iL[q] = c.corner[0], iP[q] = c.corner[1], iN[q] = c.corner[2];
     }
     const V4 L = gather(iL), Pv = gather(iP), N = gather(iN);
-    const EdgeV xp = CrossEdgeV(n4, L, Pv, _mm_load_ps(uL), _mm_load_ps(vL), _mm_load_ps(uP), _mm_load_ps(vP));
-    const EdgeV xn = CrossEdgeV(n4, L, N, _mm_load_ps(uL), _mm_load_ps(vL), _mm_load_ps(uN), _mm_load_ps(vN));
+    __m128 uL, vL, uP, vP, uN, vN;
+    gatherUv(iL, uL, vL);
+    gatherUv(iP, uP, vP);
+    gatherUv(iN, uN, vN);
+    const EdgeV xp = CrossEdgeV(n4, L, Pv, uL, vL, uP, vP);
+    const EdgeV xn = CrossEdgeV(n4, L, N, uL, vL, uN, vN);
     // Some crossing of these four fails: the scalar loop below takes them one by one and stops at
     // the first that fails, in order.
     if ((xp.wrongDirection | xp.outside | xn.wrongDirection | xn.outside) != 0) [[unlikely]] break;

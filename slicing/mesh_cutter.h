@@ -91,7 +91,7 @@ class MeshCutter {
   // A crossing triangle found by the index pass, with the places its results go to (internal).
   struct Crossing {
     std::uint32_t triangle;      // source triangle number
-    std::uint8_t lone;           // corner on its own side
+    std::int32_t corner[3];      // source vertices: the lone corner L, then P and N after it
     bool lonePositive;
     std::int32_t loneVertex;     // first new vertex on the lone side (2 follow), and on the other (3)
     std::int32_t otherVertex;
@@ -103,8 +103,10 @@ class MeshCutter {
  private:
   void ClassifyVertices(const Plane& slice);
   void CutTriangles(const Plane& slice);
-  // Computes the recorded crossings [0, count); false with `failed` set at the first that fails.
-  bool SplitCrossings(const Plane& slice, std::size_t count, std::size_t& failed, const char*& error);
+  // Computes the recorded crossings [0, count), which add posNew and negNew vertices; false with
+  // `failed` set at the first that fails.
+  bool SplitCrossings(const Plane& slice, std::size_t count, std::size_t posNew, std::size_t negNew,
+                      std::size_t& failed, const char*& error);
   void SumAreas(std::size_t posAreas, std::size_t negAreas);
   void Truncate(std::size_t split);
   // `scratch` holds the segments' directions meanwhile.

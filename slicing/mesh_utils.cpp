@@ -1,5 +1,6 @@
 #include "slicing/mesh_utils.h"
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -33,7 +34,9 @@ int FindStart(const float* x, const float* y, const float* z, int from, int coun
 #if defined(__SSE2__)
   const __m128 ex = _mm_set1_ps(e.x), ey = _mm_set1_ps(e.y), ez = _mm_set1_ps(e.z);
   const __m128 limit = _mm_set1_ps(kSamePointSqr);
-  for (; q + 4 <= count; q += 4) {
+  // The lists have three more starts that are not a number and match nothing: no group needs a
+  // scalar tail.
+  for (; q < count; q += 4) {
     const __m128 dx = _mm_sub_ps(_mm_loadu_ps(x + q), ex);
     const __m128 dy = _mm_sub_ps(_mm_loadu_ps(y + q), ey);
     const __m128 dz = _mm_sub_ps(_mm_loadu_ps(z + q), ez);
@@ -41,11 +44,13 @@ int FindStart(const float* x, const float* y, const float* z, int from, int coun
     const int mask = _mm_movemask_ps(_mm_cmplt_ps(d2, limit));
     if (mask != 0) return q + __builtin_ctz(static_cast<unsigned>(mask));
   }
-#endif
+  return count;
+#else
   for (; q < count; ++q) {
     if (SamePoint(glm::vec3(x[q], y[q], z[q]), e)) return q;
   }
   return count;
+#endif
 }
 }  // namespace
 
@@ -57,9 +62,10 @@ void MeshUtils::ReorderList(std::span<glm::vec3> pairs, Scratch& scratch) {
                             " points");
   const int segments = count / 2;
   glm::vec3* p = pairs.data();
-  scratch.x.ResizeUninitialized(static_cast<std::size_t>(segments));
-  scratch.y.ResizeUninitialized(static_cast<std::size_t>(segments));
-  scratch.z.ResizeUninitialized(static_cast<std::size_t>(segments));
+  const auto padded = static_cast<std::size_t>(segments) + 3;  // a group of four from any segment on
+  scratch.x.ResizeUninitialized(padded);
+  scratch.y.ResizeUninitialized(padded);
+  scratch.z.ResizeUninitialized(padded);
   float* const x = scratch.x.data();
   float* const y = scratch.y.data();
   float* const z = scratch.z.data();
@@ -68,6 +74,8 @@ void MeshUtils::ReorderList(std::span<glm::vec3> pairs, Scratch& scratch) {
     y[q] = p[2 * q].y;
     z[q] = p[2 * q].z;
   }
+  for (auto q = static_cast<std::size_t>(segments); q < padded; ++q)
+    x[q] = y[q] = z[q] = std::numeric_limits<float>::quiet_NaN();
 
   int s = 0;
   int i = 0;

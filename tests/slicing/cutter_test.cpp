@@ -493,6 +493,29 @@ TEST(SlicingReorderList, MatchesWithinTheSamePointTolerance) {
   EXPECT_TRUE(log.lines.empty());
 }
 
+TEST(SlicingReorderList, FindsEachMatchAtTheEndOfAnyLengthOfList) {
+  // A polygon's sides in reverse chain order: every search finds its match in the list's last
+  // place, so the four-at-a-time search ends on every possible remainder of four.
+  for (int sides = 2; sides <= 13; ++sides) {
+    SCOPED_TRACE(std::to_string(sides) + " sides");
+    LogRecorder log;
+    std::vector<glm::vec3> corner;
+    for (int k = 0; k < sides; ++k) {
+      const float angle = 6.2831853f * static_cast<float>(k) / static_cast<float>(sides);
+      corner.emplace_back(std::cos(angle), std::sin(angle), 0.25f * static_cast<float>(k));
+    }
+    auto side = [&](int k) { return std::pair{corner[k], corner[(k + 1) % sides]}; };
+    std::vector<glm::vec3> pairs, want;
+    for (int k = sides - 1; k >= 0; --k) pairs.insert(pairs.end(), {side(k).first, side(k).second});
+    // The first stays; then the chain from its end: sides 0, 1, ..., sides - 2.
+    want = {side(sides - 1).first, side(sides - 1).second};
+    for (int k = 0; k + 1 < sides; ++k) want.insert(want.end(), {side(k).first, side(k).second});
+    MeshUtils::ReorderList(pairs);
+    EXPECT_EQ(pairs, want);
+    EXPECT_TRUE(log.lines.empty());
+  }
+}
+
 TEST(SlicingSwitchPairs, SwapsTwoSegmentsOrNothing) {
   std::vector<glm::vec3> pairs = {glm::vec3(0), glm::vec3(1), glm::vec3(2), glm::vec3(3)};
   MeshUtils::SwitchPairs(pairs, 0, 0);

@@ -10,8 +10,8 @@
 //          the drawing's time a frame, and ratio 3's frame and drawing times against ratio 1's.
 //   touch  "?levels=1&seed=1" on a phone-like screen (device pixel ratio 3, touch): a finger
 //          that drags right, then left, must move the runner that way on the screen (its
-//          pixel columns in screenshots); the drawing buffer must stay within 2 device pixels
-//          per CSS pixel and keep the canvas's shape.
+//          pixel columns in screenshots); the drawing buffer must stay within 1 to 2 device
+//          pixels per CSS pixel and keep the canvas's shape.
 //   load   a page that cannot start must say why and what to do: opened as a file, served
 //          without its .js, .wasm or .data, or given an option the game refuses.
 //
@@ -113,11 +113,14 @@ async function canvasSizes(page) {
   });
 }
 
+// The drawing buffer's pixels per CSS pixel: from 1 (or the device's ratio, when lower) up to the
+// device's ratio, but at most 2.
 function checkCanvas(what, sizes) {
   const ratio = sizes.width / sizes.cssWidth;
   const highest = Math.min(sizes.devicePixelRatio, 2);
+  const lowest = Math.min(1, highest);
   check(ratio <= highest + 0.01, `${what}: the drawing buffer has ${ratio.toFixed(2)} pixels per CSS pixel, over ${highest}`);
-  check(ratio >= Math.min(0.5, highest) - 0.01, `${what}: the drawing buffer has ${ratio.toFixed(2)} pixels per CSS pixel, under 0.5`);
+  check(ratio >= lowest - 0.01, `${what}: the drawing buffer has ${ratio.toFixed(2)} pixels per CSS pixel, under ${lowest}`);
   check(Math.abs(sizes.height - sizes.cssHeight * ratio) <= 1.5,
     `${what}: the drawing buffer (${sizes.width} x ${sizes.height}) does not keep the canvas's shape (${sizes.cssWidth} x ${sizes.cssHeight})`);
   return ratio;
@@ -351,7 +354,9 @@ async function checkLevel(browser, base, log) {
     const dense = await phone.newPage();
     await dense.evaluateOnNewDocument(countGameFrames);
     await dense.setViewport({ width: 360, height: 640, deviceScaleFactor: 3 });
-    const third = await playOneLevel(dense, url, log, null);
+    const denseScreenshot = path.join(outDir, 'playing-ratio-3.png');
+    const third = await playOneLevel(dense, url, log, denseScreenshot);
+    if (fs.existsSync(denseScreenshot)) console.log('screenshot at ratio 3', JSON.stringify(checkScreenshot(denseScreenshot)));
     if (third) {
       check(third.won === true, `the bot lost level 1 at device pixel ratio 3 (${JSON.stringify(third.remark)})`);
       const times = (a, b) => (b > 0 ? (a / b).toFixed(2) : '-');

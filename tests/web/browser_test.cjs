@@ -7,7 +7,8 @@
 //          sounds start at once: the browser's audio path). Also checks that the whole download
 //          stays within 5 MB compressed; then level 1 again at device pixel ratio 3. Logs the
 //          frames per second, the report's cpu_ms (the game's time a step) beside the desktop's,
-//          the drawing's time a frame, and ratio 3's frame and drawing times against ratio 1's.
+//          the page's steps that follow another in one frame beside the headless desktop's, the
+//          drawing's time a frame, and ratio 3's frame and drawing times against ratio 1's.
 //   touch  "?levels=1&seed=1" on a phone-like screen (device pixel ratio 3, touch): a finger
 //          that drags right, then left, must move the runner that way on the screen (its
 //          pixel columns in screenshots); the drawing buffer must stay within 1 to 2 device
@@ -59,15 +60,17 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Counts the game's displayed frames: every animation frame callback the page asks for is the
 // game's main loop (the page itself asks for none).
 // The game hands each frame's figures to globalThis.slicerunFrameTimes when it is set: its own
-// time a step and the drawing's time (milliseconds) and the steps the frame ran.
+// time a step and the drawing's time (milliseconds), the steps the frame ran and the time a step
+// of those after its first (0 without them).
 function countGameFrames() {
   const request = window.requestAnimationFrame.bind(window);
   window.slicerunTestFrames = [];
-  window.slicerunTestFigures = { step: [], draw: [], steps: [] };
-  window.slicerunFrameTimes = (step, draw, steps) => {
+  window.slicerunTestFigures = { step: [], draw: [], steps: [], laterStep: [] };
+  window.slicerunFrameTimes = (step, draw, steps, laterStep) => {
     window.slicerunTestFigures.step.push(step);
     window.slicerunTestFigures.draw.push(draw);
     window.slicerunTestFigures.steps.push(steps);
+    if (steps > 1) window.slicerunTestFigures.laterStep.push(laterStep);
   };
   window.requestAnimationFrame = (callback) => request((time) => {
     window.slicerunTestFrames.push(time);
@@ -90,6 +93,10 @@ async function frameFigures(page) {
     stepMs: Number(median(pick(figures.step)).toFixed(4)),
     drawMs: Number(median(pick(figures.draw)).toFixed(2)),
     stepsPerFrame: median(pick(figures.steps)),
+    // Steps right after another in the same frame: the game's data still in the caches, as in
+    // every step of a headless desktop run (a frame's first step follows a wait for the display).
+    laterStepMs: Number(median(figures.laterStep.slice(Math.min(10, figures.laterStep.length))).toFixed(4)),
+    laterSteps: figures.laterStep.length,
     isolated: await page.evaluate(() => window.crossOriginIsolated === true),
   };
 }
@@ -321,6 +328,10 @@ async function checkLevel(browser, base, log) {
   console.log(`game's time a step, p50: page ${first.cpu_ms_p50} ms, desktop headless ${desktop.cpu_ms_p50} ms ` +
               `(${times(first.cpu_ms_p50, desktop.cpu_ms_p50)} times), desktop windowed ` +
               (windowed ? `${windowed.cpu_ms_p50} ms (${times(first.cpu_ms_p50, windowed.cpu_ms_p50)} times)` : 'not measured'));
+  // A frame's first step follows a wait for the display (the caches hold other work by then), as
+  // the windowed desktop's do; the steps after it in the same frame run warm, as headless ones do.
+  console.log(`game's time a step after a frame's first (caches warm, as headless), p50: page ${firstFigures.laterStepMs} ms ` +
+              `over ${firstFigures.laterSteps} steps, desktop headless ${desktop.cpu_ms_p50} ms (${times(firstFigures.laterStepMs, desktop.cpu_ms_p50)} times)`);
   check(first.won === true, `the bot lost level 1 in the browser (${JSON.stringify(first.remark)})`);
   for (const key of kSameAsDesktop)
     check(first[key] === desktop[key], `level 1: "${key}" is ${JSON.stringify(first[key])} in the browser, ${JSON.stringify(desktop[key])} on the desktop`);

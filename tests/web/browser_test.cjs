@@ -255,6 +255,7 @@ async function playOneLevel(page, url, log, screenshot, mode = 'runner') {
   const started = Date.now();
   const stamp = (what) => console.log(`  ${((Date.now() - started) / 1000).toFixed(1)} s: ${what}`);
   const run = followRun(page, log);
+  const loadBefore = os.loadavg()[0];
   await page.goto(url, { waitUntil: 'load' });
   stamp('loaded');
   if (screenshot) {
@@ -284,7 +285,9 @@ async function playOneLevel(page, url, log, screenshot, mode = 'runner') {
   console.log(`  ${rate.fps} frames a second (median frame ${rate.medianFrameMs} ms); cpu_ms (the game's time a step) p50 ${line.cpu_ms_p50}, ` +
               `p99 ${line.cpu_ms_p99}, max ${line.cpu_ms_max}; drawing p50 ${figures.drawMs} ms a frame, ${figures.stepsPerFrame} steps a frame ` +
               `(clock ${figures.isolated ? '5 us, cross-origin isolated' : '100 us, not isolated'}); ` +
-              `${run.drawing[run.drawing.length - 1] || 'drawing at the highest ratio throughout'}`);
+              `${run.drawing[run.drawing.length - 1] || 'drawing at the highest ratio throughout'}; ` +
+              // Frame times follow the machine's other work: say how busy it was.
+              `load average ${loadBefore.toFixed(1)} before, ${os.loadavg()[0].toFixed(1)} after`);
   line.rate = rate;
   line.figures = figures;
   return line;

@@ -36,6 +36,11 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 set(TWEENY_INCLUDE_DIR ${web_include})
 set(TINYGLTF_INCLUDE_DIR ${web_include})
 
-# The engine and the game throw and catch (bad content, save data): keep C++ exceptions working.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The engine and the game throw and catch (bad content, save data): keep C++ exceptions working,
+# as WebAssembly's own exceptions (Chrome 95, Firefox 100, Safari 15.2 and later). Emscripten's
+# JavaScript-based ones send every call that may throw past a destructor or a catch through a
+# JavaScript wrapper: the game's steps took 15-25 % longer with them. (JavaScript exceptions that
+# pass through wasm frames, such as the main loop's "unwind" out of main, now run the
+# destructors of those frames: main keeps nothing there that the running game refers to.)
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)

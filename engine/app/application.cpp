@@ -129,11 +129,18 @@ bool Application::RunFrame() {
     lastStepMilliseconds_ = std::chrono::duration<double, std::milli>(simulated - started).count() /
                             std::max(1, world_->stepsInLastFrame());
     lastDrawMilliseconds_ = std::chrono::duration<double, std::milli>(frameEnd - simulated).count();
+    const int steps = world_->stepsInLastFrame();
+    const auto firstStepEnded = world_->firstStepEnded();
+    lastLaterStepMilliseconds_ =
+        steps > 1 && firstStepEnded
+            ? std::chrono::duration<double, std::milli>(simulated - *firstStepEnded).count() / (steps - 1)
+            : 0.0;
 #ifdef __EMSCRIPTEN__
     // For a page that watches the frames (the browser test): the game's time a step, the drawing's
-    // time and the steps of this frame, handed to globalThis.slicerunFrameTimes when it is set.
-    EM_ASM({ if (globalThis.slicerunFrameTimes) globalThis.slicerunFrameTimes($0, $1, $2); }, lastStepMilliseconds_,
-           lastDrawMilliseconds_, world_->stepsInLastFrame());
+    // time, the steps of this frame and the time a step after its first, handed to
+    // globalThis.slicerunFrameTimes when it is set.
+    EM_ASM({ if (globalThis.slicerunFrameTimes) globalThis.slicerunFrameTimes($0, $1, $2, $3); }, lastStepMilliseconds_,
+           lastDrawMilliseconds_, steps, lastLaterStepMilliseconds_);
 #endif
     ++framesRun_;
     if (timings_) timings_->FrameEnded(shownScene, world_->GetSystem<SceneManager>().lastRequestTime(), frameEnd);

@@ -103,6 +103,11 @@ class Application {
   // figures measure the same work. The clock is the real-time one (in a browser
   // performance.now(), 5 us fine when the page is cross-origin isolated, 100 us otherwise).
   double lastStepMilliseconds() const { return lastStepMilliseconds_; }
+  // The same for the last frame's steps after its first (0 when it ran one or none): steps that
+  // follow another at once, with the game's data still in the processor's caches, as every step
+  // of a headless run does. A frame's first step follows a wait for the display, which leaves
+  // the caches to other work: on a loaded machine it takes several times as long.
+  double lastLaterStepMilliseconds() const { return lastLaterStepMilliseconds_; }
   // The last frame's drawing (World::Render: draw calls, the UI, screenshots, the buffer swap),
   // milliseconds. Under software WebGL most of a frame's drawing happens in the browser's GPU
   // process after the frame's callback returns: this is the part the game waits for.
@@ -120,6 +125,7 @@ class Application {
   std::optional<StartupTimings> timings_;  // with --timings, while Begin..End
   long long framesRun_ = 0;
   double lastStepMilliseconds_ = 0.0;
+  double lastLaterStepMilliseconds_ = 0.0;
   double lastDrawMilliseconds_ = 0.0;
   std::uint64_t runId_ = 0;
   Application* previous_ = nullptr;

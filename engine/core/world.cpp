@@ -298,8 +298,10 @@ void World::Simulate(float unscaledDeltaSeconds) {
   time_.displayedFrameTime = delta;
 
   int steps = 0;
+  firstStepEnded_.reset();
   if (!simulationStep_) {
     Step(delta);
+    firstStepEnded_ = std::chrono::steady_clock::now();
     if (contentError_) std::rethrow_exception(contentError_);
     steps = 1;
     time_.interpolation = 1.0f;
@@ -317,6 +319,7 @@ void World::Simulate(float unscaledDeltaSeconds) {
         break;
       }
       Step(*simulationStep_);
+      if (steps == 0) firstStepEnded_ = std::chrono::steady_clock::now();
       stepAccumulator_ = std::max(0.0, stepAccumulator_ - step);
       ++steps;
       if (contentError_) std::rethrow_exception(contentError_);

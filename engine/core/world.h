@@ -25,6 +25,7 @@
 // ever further behind). So no outcome depends on the frame rate. Without one (tests that drive
 // the World step by step), every Frame is exactly one step of the frame's own duration.
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -173,6 +174,11 @@ class World {
   void Render();
   // Steps run by the last Frame.
   int stepsInLastFrame() const { return stepsInLastFrame_; }
+  // When the last Frame's first step ended (the real-time clock), for a caller that times the
+  // steps after the first apart: they run with the game's data still in the processor's caches,
+  // as every step of a headless run does, where a first step after a wait for the display does
+  // not. Unset when the frame ran no step.
+  std::optional<std::chrono::steady_clock::time_point> firstStepEnded() const { return firstStepEnded_; }
   void Frames(int count, float unscaledDeltaSeconds = 1.0f / 60.0f) {
     for (int i = 0; i < count; ++i) Frame(unscaledDeltaSeconds);
   }
@@ -258,6 +264,7 @@ class World {
   std::optional<float> simulationStep_;
   double stepAccumulator_ = 0.0;  // displayed time not yet stepped, seconds
   int stepsInLastFrame_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> firstStepEnded_;
   double fixedAccumulator_ = 0.0;
   bool inFixedStep_ = false;
   bool tearingDown_ = false;

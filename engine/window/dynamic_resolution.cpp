@@ -34,14 +34,19 @@ DynamicResolution::DynamicResolution(Settings settings) : settings_(settings) {
   retryWait_ = s.raiseAfterWindows;
 }
 
-void DynamicResolution::SetLimits(double lowest, double highest) {
+void DynamicResolution::SetLimits(double lowest, double highest, double start) {
   if (!(lowest > 0.0) || !std::isfinite(highest) || lowest > highest)
     throw std::invalid_argument("DynamicResolution::SetLimits: need 0 < lowest <= highest (given " + std::to_string(lowest) +
                                 " and " + std::to_string(highest) + ")");
-  if (lowest == lowest_ && highest == highest_) return;
+  if (!std::isfinite(start))
+    throw std::invalid_argument("DynamicResolution::SetLimits: the start ratio must be a finite number (given " +
+                                std::to_string(start) + ")");
+  start = std::clamp(start, lowest, highest);
+  if (lowest == lowest_ && highest == highest_ && start == start_) return;
   lowest_ = lowest;
   highest_ = highest;
-  ratio_ = highest;
+  start_ = start;
+  ratio_ = start;
   fastWindows_ = 0;
   failedRatio_ = kNoFailure;
   retryWait_ = settings_.raiseAfterWindows;

@@ -21,7 +21,9 @@
 // frames had grown slower for another reason, a heavier scene, while the lowering was judged),
 // the coarser ratio comes back and lowering goes on as before.
 //
-// The ratio stays within the limits given with SetLimits and starts at the highest.
+// The ratio stays within the limits given with SetLimits and starts at the ratio given there (the
+// highest when none is): starting lower, it earns the rest through the usual raises, so a machine
+// whose frames are slow from the first never draws more than the start's pixels.
 
 #include <vector>
 
@@ -58,10 +60,12 @@ class DynamicResolution {
   explicit DynamicResolution(Settings settings);
   DynamicResolution() : DynamicResolution(Settings{}) {}
 
-  // Bounds of the ratio, pixels per CSS pixel: 0 < lowest <= highest, else std::invalid_argument.
-  // Different limits than before start afresh at `highest` (the pixel cost has changed: another
-  // screen, a zoom); the same limits again change nothing.
-  void SetLimits(double lowest, double highest);
+  // Bounds of the ratio, pixels per CSS pixel, and the ratio to start at (kept within them):
+  // 0 < lowest <= highest and a finite start, else std::invalid_argument. Different limits than
+  // before start afresh (the pixel cost has changed: another screen, a zoom); the same limits
+  // again change nothing.
+  void SetLimits(double lowest, double highest, double start);
+  void SetLimits(double lowest, double highest) { SetLimits(lowest, highest, highest); }
 
   // One frame's duration: the real time since the previous frame began, in seconds. Times that
   // are not positive and finite, or longer than longestFrameSeconds, are not measured. Returns
@@ -81,6 +85,7 @@ class DynamicResolution {
   Settings settings_;
   double lowest_ = 1.0;
   double highest_ = 1.0;
+  double start_ = 1.0;
   double ratio_ = 1.0;
   std::vector<double> frames_;  // the current window's frame times
   double windowTotal_ = 0.0;

@@ -195,7 +195,7 @@ void Window::FitCanvas() {
   lastFitSeconds_ = now;
 
   const double ceiling = std::min(emscripten_get_device_pixel_ratio(), kHighestPixelRatio);
-  if (ceiling > 0.0) resolution_.SetLimits(std::min(kLowestPixelRatio, ceiling), ceiling);
+  if (ceiling > 0.0) resolution_.SetLimits(std::min(kLowestPixelRatio, ceiling), ceiling, kStartPixelRatio);
   double cssWidth = 0.0, cssHeight = 0.0;
   emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
   // SDL hears of the browser window's resizes, and then sets the drawing buffer to the CSS size;

@@ -12,9 +12,10 @@
 //
 // In a browser the window is the page's canvas: its CSS box (set by the page's style sheet) is the
 // window size, and the Window itself sizes the canvas's drawing buffer at the start of every
-// PumpEvents: the device pixel ratio but at most kHighestPixelRatio, lowered by a dynamic
-// resolution (dynamic_resolution.h) while frames take longer than 1/60 s, never below
-// kLowestPixelRatio. drawableSize() is always that buffer's size, so the renderer's viewport,
+// PumpEvents: the device pixel ratio but at most kHighestPixelRatio, chosen by a dynamic
+// resolution (dynamic_resolution.h) that starts at kStartPixelRatio, rises while frames keep
+// within 1/60 s and falls while they take longer, never below kLowestPixelRatio.
+// drawableSize() is always that buffer's size, so the renderer's viewport,
 // the camera's aspect, the UI and touch positions (window coordinates times drawable / window)
 // agree with what is drawn. A new ratio waits while a finger is down (the input remembers a
 // finger's last position in drawable pixels; a new size under it would read as a jump), and
@@ -42,10 +43,14 @@ struct WindowOptions {
 
 class Window {
  public:
-  // Drawing-buffer pixels per CSS pixel in a browser: a phone's ratio of 3 would draw 2.25 times
-  // the pixels of 2 for little to see; below half the picture turns to mush.
+  // Drawing-buffer pixels per CSS pixel in a browser. A phone's ratio of 3 would draw 2.25 times
+  // the pixels of 2 for little to see. A page starts at the square root of 1.5, half as many
+  // pixels again as one per CSS pixel, and draws finer only once its frames keep the budget, so a
+  // device that cannot keep it never pays for a dense screen's pixels; below one per CSS pixel
+  // the HUD's text goes soft for a saving that the fixed costs of a frame mostly swallow.
   static constexpr double kHighestPixelRatio = 2.0;
-  static constexpr double kLowestPixelRatio = 0.5;
+  static constexpr double kStartPixelRatio = 1.2247448713915890;  // sqrt(1.5)
+  static constexpr double kLowestPixelRatio = 1.0;
 
   // Starts SDL video and creates the window and its context. Throws std::runtime_error with
   // SDL's message when either fails.

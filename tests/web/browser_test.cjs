@@ -7,11 +7,12 @@
 //          sounds start at once: the browser's audio path). Also checks that the whole download
 //          stays within 5 MB compressed; then level 1 again at device pixel ratio 3. Logs the
 //          frames per second, the report's cpu_ms (the game's time a step) beside the desktop's,
-//          the drawing's time a frame, and ratio 3's frame and drawing times against ratio 1's.
+//          the page's steps that follow another in one frame beside the headless desktop's, the
+//          drawing's time a frame, and ratio 3's frame and drawing times against ratio 1's.
 //   touch  "?levels=1&seed=1" on a phone-like screen (device pixel ratio 3, touch): a finger
 //          that drags right, then left, must move the runner that way on the screen (its
-//          pixel columns in screenshots); the drawing buffer must stay within 2 device pixels
-//          per CSS pixel and keep the canvas's shape.
+//          pixel columns in screenshots); the drawing buffer must stay within 1 to 2 device
+//          pixels per CSS pixel and keep the canvas's shape.
 //   load   a page that cannot start must say why and what to do: opened as a file, served
 //          without its .js, .wasm or .data, or given an option the game refuses.
 //
@@ -59,15 +60,17 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Counts the game's displayed frames: every animation frame callback the page asks for is the
 // game's main loop (the page itself asks for none).
 // The game hands each frame's figures to globalThis.slicerunFrameTimes when it is set: its own
-// time a step and the drawing's time (milliseconds) and the steps the frame ran.
+// time a step and the drawing's time (milliseconds), the steps the frame ran and the time a step
+// of those after its first (0 without them).
 function countGameFrames() {
   const request = window.requestAnimationFrame.bind(window);
   window.slicerunTestFrames = [];
-  window.slicerunTestFigures = { step: [], draw: [], steps: [] };
-  window.slicerunFrameTimes = (step, draw, steps) => {
+  window.slicerunTestFigures = { step: [], draw: [], steps: [], laterStep: [] };
+  window.slicerunFrameTimes = (step, draw, steps, laterStep) => {
     window.slicerunTestFigures.step.push(step);
     window.slicerunTestFigures.draw.push(draw);
     window.slicerunTestFigures.steps.push(steps);
+    if (steps > 1) window.slicerunTestFigures.laterStep.push(laterStep);
   };
   window.requestAnimationFrame = (callback) => request((time) => {
     window.slicerunTestFrames.push(time);
@@ -90,6 +93,10 @@ async function frameFigures(page) {
     stepMs: Number(median(pick(figures.step)).toFixed(4)),
     drawMs: Number(median(pick(figures.draw)).toFixed(2)),
     stepsPerFrame: median(pick(figures.steps)),
+    // Steps right after another in the same frame: the game's data still in the caches, as in
+    // every step of a headless desktop run (a frame's first step follows a wait for the display).
+    laterStepMs: Number(median(figures.laterStep.slice(Math.min(10, figures.laterStep.length))).toFixed(4)),
+    laterSteps: figures.laterStep.length,
     isolated: await page.evaluate(() => window.crossOriginIsolated === true),
   };
 }
@@ -113,11 +120,14 @@ async function canvasSizes(page) {
   });
 }
 
+// The drawing buffer's pixels per CSS pixel: from 1 (or the device's ratio, when lower) up to the
+// device's ratio, but at most 2.
 function checkCanvas(what, sizes) {
   const ratio = sizes.width / sizes.cssWidth;
   const highest = Math.min(sizes.devicePixelRatio, 2);
+  const lowest = Math.min(1, highest);
   check(ratio <= highest + 0.01, `${what}: the drawing buffer has ${ratio.toFixed(2)} pixels per CSS pixel, over ${highest}`);
-  check(ratio >= Math.min(0.5, highest) - 0.01, `${what}: the drawing buffer has ${ratio.toFixed(2)} pixels per CSS pixel, under 0.5`);
+  check(ratio >= lowest - 0.01, `${what}: the drawing buffer has ${ratio.toFixed(2)} pixels per CSS pixel, under ${lowest}`);
   check(Math.abs(sizes.height - sizes.cssHeight * ratio) <= 1.5,
     `${what}: the drawing buffer (${sizes.width} x ${sizes.height}) does not keep the canvas's shape (${sizes.cssWidth} x ${sizes.cssHeight})`);
   return ratio;
@@ -245,6 +255,7 @@ async function playOneLevel(page, url, log, screenshot, mode = 'runner') {
   const started = Date.now();
   const stamp = (what) => console.log(`  ${((Date.now() - started) / 1000).toFixed(1)} s: ${what}`);
   const run = followRun(page, log);
+  const loadBefore = os.loadavg()[0];
   await page.goto(url, { waitUntil: 'load' });
   stamp('loaded');
   if (screenshot) {
@@ -274,7 +285,9 @@ async function playOneLevel(page, url, log, screenshot, mode = 'runner') {
   console.log(`  ${rate.fps} frames a second (median frame ${rate.medianFrameMs} ms); cpu_ms (the game's time a step) p50 ${line.cpu_ms_p50}, ` +
               `p99 ${line.cpu_ms_p99}, max ${line.cpu_ms_max}; drawing p50 ${figures.drawMs} ms a frame, ${figures.stepsPerFrame} steps a frame ` +
               `(clock ${figures.isolated ? '5 us, cross-origin isolated' : '100 us, not isolated'}); ` +
-              `${run.drawing[run.drawing.length - 1] || 'drawing at the highest ratio throughout'}`);
+              `${run.drawing[run.drawing.length - 1] || 'drawing at the highest ratio throughout'}; ` +
+              // Frame times follow the machine's other work: say how busy it was.
+              `load average ${loadBefore.toFixed(1)} before, ${os.loadavg()[0].toFixed(1)} after`);
   line.rate = rate;
   line.figures = figures;
   return line;
@@ -318,6 +331,10 @@ async function checkLevel(browser, base, log) {
   console.log(`game's time a step, p50: page ${first.cpu_ms_p50} ms, desktop headless ${desktop.cpu_ms_p50} ms ` +
               `(${times(first.cpu_ms_p50, desktop.cpu_ms_p50)} times), desktop windowed ` +
               (windowed ? `${windowed.cpu_ms_p50} ms (${times(first.cpu_ms_p50, windowed.cpu_ms_p50)} times)` : 'not measured'));
+  // A frame's first step follows a wait for the display (the caches hold other work by then), as
+  // the windowed desktop's do; the steps after it in the same frame run warm, as headless ones do.
+  console.log(`game's time a step after a frame's first (caches warm, as headless), p50: page ${firstFigures.laterStepMs} ms ` +
+              `over ${firstFigures.laterSteps} steps, desktop headless ${desktop.cpu_ms_p50} ms (${times(firstFigures.laterStepMs, desktop.cpu_ms_p50)} times)`);
   check(first.won === true, `the bot lost level 1 in the browser (${JSON.stringify(first.remark)})`);
   for (const key of kSameAsDesktop)
     check(first[key] === desktop[key], `level 1: "${key}" is ${JSON.stringify(first[key])} in the browser, ${JSON.stringify(desktop[key])} on the desktop`);
@@ -351,7 +368,9 @@ async function checkLevel(browser, base, log) {
     const dense = await phone.newPage();
     await dense.evaluateOnNewDocument(countGameFrames);
     await dense.setViewport({ width: 360, height: 640, deviceScaleFactor: 3 });
-    const third = await playOneLevel(dense, url, log, null);
+    const denseScreenshot = path.join(outDir, 'playing-ratio-3.png');
+    const third = await playOneLevel(dense, url, log, denseScreenshot);
+    if (fs.existsSync(denseScreenshot)) console.log('screenshot at ratio 3', JSON.stringify(checkScreenshot(denseScreenshot)));
     if (third) {
       check(third.won === true, `the bot lost level 1 at device pixel ratio 3 (${JSON.stringify(third.remark)})`);
       const times = (a, b) => (b > 0 ? (a / b).toFixed(2) : '-');

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "engine/app/application.h"
 #include "engine/app/sample_components.h"
@@ -149,6 +152,41 @@ TEST_F(ApplicationRun, FramesDrivenOneAtATimeEndAsTheOwnLoopDoes) {
   EXPECT_EQ(failing.End(), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "slicerun: boom\n");
   EXPECT_TRUE(PauseProbe::pauses.empty()) << "a run that failed hears no pause, as with Run";
+}
+
+// Sleeps 20 ms in the first step of each displayed frame and not at all in the others: the time
+// of the steps after a frame's first is measured apart from it.
+struct SlowFirstStep : engine::Component {
+  long long lastFrame = -1;
+  void Update() override {
+    const long long frame = world().time().displayedFrameCount;
+    if (frame == lastFrame) return;
+    lastFrame = frame;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+};
+
+TEST_F(ApplicationRun, TheStepsAfterAFramesFirstAreTimedApart) {
+  struct Case {
+    const char* frameTime;
+    int steps;
+  };
+  for (const Case& c : std::vector<Case>{{"0.05", 3}, {"0.0166667", 1}}) {
+    SCOPED_TRACE(c.frameTime);
+    engine::Application application(engine::ParseCommandLine({"--headless", "--frames", "3", "--fixed-dt", c.frameTime}));
+    application.world().CreateObject("Slow")->AddComponent<SlowFirstStep>();
+    application.Begin();
+    while (application.RunFrame()) {
+      ASSERT_EQ(application.world().stepsInLastFrame(), c.steps);
+      EXPECT_GE(application.lastStepMilliseconds(), 20.0 / c.steps) << "every step, the first one's sleep shared out";
+      if (c.steps > 1) {
+        EXPECT_LT(application.lastLaterStepMilliseconds(), 10.0) << "the later steps without the first one's sleep";
+      } else {
+        EXPECT_EQ(application.lastLaterStepMilliseconds(), 0.0) << "no later step";
+      }
+    }
+    EXPECT_EQ(application.End(), 0);
+  }
 }
 
 TEST_F(ApplicationRun, RunApplicationEndsTheApplicationBeforeWhatMustOutliveIt) {

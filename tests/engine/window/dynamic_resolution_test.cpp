@@ -209,6 +209,90 @@ TEST(DynamicResolution, NewLimitsStartAfreshAtTheHighest) {
   EXPECT_EQ(resolution.ratio(), 0.25);
 }
 
+// A start below the highest: the ratio begins there (kept within the limits) and rises to the
+// highest only through fast windows; a slow machine never draws above the start, not even when
+// it undoes a lowering that bought nothing.
+TEST(DynamicResolution, StartsAtTheGivenRatioAndEarnsTheRest) {
+  struct Case {
+    const char* machine;
+    double lowest, highest, start;
+    std::function<double(double ratio)> frameSeconds;
+    double expectedStart, highestAllowed, expectedEnd;  // expectedEnd < 0: only bounded
+  };
+  const std::vector<Case> cases = {
+      {"fast GPU: rises to the highest", 1.0, 2.0, 1.2, [](double) { return 0.010; }, 1.2, 2.0, 2.0},
+      {"software WebGL, fixed costs: never above the start", 1.0, 2.0, 1.2, [](double) { return 0.05; }, 1.2, 1.2, -1.0},
+      {"pixel-bound phone: down to the floor", 1.0, 2.0, 1.2, [](double ratio) { return 0.03 * ratio * ratio; }, 1.2, 1.2, 1.0},
+      {"a start above the highest is the highest", 1.0, 1.5, 3.0, [](double) { return 0.010; }, 1.5, 1.5, 1.5},
+      {"a start below the lowest is the lowest", 1.0, 2.0, 0.5, [](double) { return 0.05; }, 1.0, 1.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.machine);
+    DynamicResolution resolution;
+    resolution.SetLimits(c.lowest, c.highest, c.start);
+    EXPECT_DOUBLE_EQ(resolution.ratio(), c.expectedStart);
+    Play play{resolution};
+    play.For(60.0, c.frameSeconds);
+    EXPECT_LE(play.highestSeen, c.highestAllowed + 1e-12);
+    EXPECT_GE(play.lowestSeen, c.lowest);
+    if (c.expectedEnd >= 0.0) {
+      EXPECT_DOUBLE_EQ(resolution.ratio(), c.expectedEnd);
+    }
+  }
+  // The same limits with another start are new limits: they start afresh.
+  DynamicResolution resolution;
+  resolution.SetLimits(1.0, 2.0, 1.2);
+  Play play{resolution};
+  play.For(60.0, [](double) { return 0.010; });
+  ASSERT_DOUBLE_EQ(resolution.ratio(), 2.0);
+  resolution.SetLimits(1.0, 2.0, 1.2);
+  EXPECT_DOUBLE_EQ(resolution.ratio(), 2.0) << "the same limits change nothing";
+  resolution.SetLimits(1.0, 2.0, 1.5);
+  EXPECT_DOUBLE_EQ(resolution.ratio(), 1.5);
+}
+
+// What the browser's limits (1 to 2 pixels per CSS pixel, starting at the square root of 1.5)
+// make a dense screen draw against a screen of one pixel per CSS pixel on machines that cannot
+// keep the budget: at most 1.5 times the pixels in every window, whatever share of a frame is
+// pixels, and less once lowering sets in.
+TEST(DynamicResolution, ADenseScreenDrawsAtMostHalfAsManyPixelsAgainOnASlowMachine) {
+  const double start = 1.2247448713915890;
+  struct Case {
+    const char* machine;
+    double fixedSeconds, secondsPerPixelRatioSquared;
+  };
+  const std::vector<Case> cases = {
+      {"software WebGL, mostly fixed costs", 0.030, 0.006},
+      {"software WebGL, half pixels", 0.020, 0.020},
+      {"pixel-bound", 0.002, 0.040},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.machine);
+    auto machine = [&](double ratio) { return c.fixedSeconds + c.secondsPerPixelRatioSquared * ratio * ratio; };
+    DynamicResolution dense, plain;
+    dense.SetLimits(1.0, 2.0, start);  // device pixel ratio 3, capped at 2
+    plain.SetLimits(1.0, 1.0, start);  // device pixel ratio 1
+    // Mean pixels (per CSS pixel) a frame over 30 s of play.
+    auto meanPixels = [&](Play& play) {
+      double pixels = 0.0;
+      int frames = 0;
+      play.For(30.0, [&](double ratio) {
+        pixels += ratio * ratio;
+        ++frames;
+        return machine(ratio);
+      });
+      return pixels / frames;
+    };
+    Play densePlay{dense}, plainPlay{plain};
+    const double densePixels = meanPixels(densePlay);
+    const double plainPixels = meanPixels(plainPlay);
+    EXPECT_DOUBLE_EQ(plain.ratio(), 1.0);
+    EXPECT_LE(densePlay.highestSeen, start);
+    EXPECT_LE(densePixels / plainPixels, 1.5 + 1e-9);
+    EXPECT_LE(machine(dense.ratio()) / machine(plain.ratio()), 1.5);
+  }
+}
+
 TEST(DynamicResolution, RefusesLimitsAndSettingsThatCannotWork) {
   DynamicResolution resolution;
   EXPECT_THROW(resolution.SetLimits(1.0, 0.5), std::invalid_argument);
@@ -219,6 +303,15 @@ TEST(DynamicResolution, RefusesLimitsAndSettingsThatCannotWork) {
     FAIL() << "no error";
   } catch (const std::invalid_argument& error) {
     EXPECT_NE(std::string(error.what()).find("lowest <= highest"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(resolution.ratio(), 1.0);
+  for (double start : {0.0 / 0.0, 1.0 / 0.0}) {
+    try {
+      resolution.SetLimits(0.5, 2.0, start);
+      FAIL() << "no error for start " << start;
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find("start ratio"), std::string::npos) << error.what();
+    }
   }
   EXPECT_EQ(resolution.ratio(), 1.0);
 

@@ -189,6 +189,17 @@ void DescribeProgram(Program& program) {
   }
 }
 
+// The state every frame's drawing starts from: the UI overlay and the previous frame may have
+// left scissoring, culling, blending or masks changed.
+void SetDrawingState() {
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
 
 }  // namespace
 
@@ -419,13 +430,7 @@ struct GlRenderer::State {
   }
 
   void WarmUp(ShaderPrograms& entry, glm::ivec2 size, bool opaque, bool transparent) {
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    SetDrawingState();
     // The shadow pass, as DrawFrame sets it up (its next pass clears the map first).
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -602,13 +607,7 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
 
   // State the overlays of the previous frame may have changed.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  SetDrawingState();
   glViewport(0, 0, size.x, size.y);
   glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -633,7 +632,7 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
   // in the light's box around the view, as the shadow map clips away everything outside it.
   glm::vec4 planes[6];
   ExtractFrustumPlanes(s.viewProjection, planes);
-  glm::vec4 lightPlanes[6];
+  glm::vec4 lightPlanes[6]{};  // read only when shadows are on, which sets them
   if (s.shadowsOn) {
     s.lightViewProjection = LightViewProjection(*camera, s.lightDirection, light->shadowDistance);
     ExtractFrustumPlanes(s.lightViewProjection, lightPlanes);

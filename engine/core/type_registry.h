@@ -213,6 +213,8 @@ class TypeRegistry {
   const TypeInfo* Find(std::type_index type) const;
   const TypeInfo* FindFor(const Component& component) const { return Find(std::type_index(typeid(component))); }
   bool Has(std::string_view name) const { return Find(name) != nullptr; }
+  // Every registered type, in registration order.
+  const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;

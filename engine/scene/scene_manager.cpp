@@ -115,12 +115,12 @@ void SceneManager::PrepareScene(int buildIndex) {
   Assets::ContentDirectory();  // settled here, before the other threads resolve paths against it
   if (preparation_ && preparation_->scene.valid()) preparation_->scene.wait();
   prepared_.reset();
-  preparation_ = Preparation{buildIndex, std::async(kReadPolicy, [path] {
+  preparation_ = Preparation{buildIndex, std::async(kReadPolicy, [path, templateFields = FindTemplateFields()] {
                                const auto started = std::chrono::steady_clock::now();
                                RunBehindTheFrames();
                                LoadedScene scene;
                                scene.document = ReadSceneDocument(path);
-                               SceneFiles files = FindSceneFiles(scene.document);
+                               SceneFiles files = FindSceneFiles(scene.document, templateFields);
                                scene.assetPaths = std::move(files.assets);
                                // Meshes decode on a crew of their own (the shared one serves the
                                // main thread alone) while another crew parses the prefab files.

@@ -4,6 +4,10 @@
 
 #include "scene_fixture.h"
 
+#include <algorithm>
+
+#include "engine/scene/asset_prefetch.h"
+
 namespace scenetest {
 namespace {
 
@@ -80,6 +84,29 @@ TEST_F(TemplateRefTest, SavingWritesTheFileOfAnEntryBuiltOrNot) {
   for (const char* path : {"prefabs/a.json", "prefabs/b.json", "prefabs/broken.json"})
     EXPECT_NE(text.find(path), std::string::npos) << path << " missing from " << text;
   EXPECT_EQ(library().Find("prefabs/a.json"), nullptr) << "saving built a template";
+}
+
+// What a scene's preparation reads ahead: the prefabs it copies (at any depth, through a prefab
+// file or the scene) and their assets, but not the templates of template fields.
+TEST_F(TemplateRefTest, ThePreparationLeavesTemplateFieldsToTheirFirstUse) {
+  WriteFile("prefabs/figure.json", R"({"name": "Figure", "components": [{"type": "Probe", "fields": {"sound": {"asset": "sounds/figure.wav"}}}]})");
+  WriteFile("prefabs/used.json", R"({"name": "Used", "components": [{"type": "Probe", "fields": {"sound": {"asset": "sounds/used.wav"}}}]})");
+  WriteFile("prefabs/chooser.json", R"({"name": "Chooser", "components": [{"type": "Probe", "fields": {
+      "sound": {"asset": "sounds/chooser.wav"}, "pieceTemplate": {"prefab": "prefabs/used.json"},
+      "choices": [{"prefab": "prefabs/figure.json"}]}}]})");
+  WriteFile("scenes/p.json", R"({"objects": [{"prefab": "prefabs/chooser.json"},
+      {"name": "Direct", "components": [{"type": "Probe", "fields": {"choices": [{"prefab": "prefabs/a.json"}]}}]}]})");
+  const engine::SceneFiles files = engine::FindSceneFiles(engine::ReadSceneDocument("scenes/p.json"), engine::FindTemplateFields());
+  auto has = [](const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+  };
+  EXPECT_TRUE(has(files.prefabs, "prefabs/chooser.json"));
+  EXPECT_TRUE(has(files.prefabs, "prefabs/used.json")) << "an object reference's template is built with the scene";
+  EXPECT_TRUE(has(files.assets, "sounds/chooser.wav"));
+  EXPECT_TRUE(has(files.assets, "sounds/used.wav"));
+  EXPECT_FALSE(has(files.prefabs, "prefabs/figure.json")) << "a template field's prefab was read ahead";
+  EXPECT_FALSE(has(files.assets, "sounds/figure.wav")) << "a template field's assets were loaded ahead";
+  EXPECT_FALSE(has(files.prefabs, "prefabs/a.json")) << "a template field in the scene itself was followed";
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 //
 // Set either from a scene file (a path and the TemplateSource that builds it) or to a template
 // already built (tests, code). True when set, whether or not built yet; get(), * and -> build on
-// first use and throw what the source throws for a bad file (a SceneError naming the file and
-// the object that asked for it). Copies share the source; each builds nothing itself, as the
-// source hands out one template per path.
+// first use and throw what the source throws for a bad file (the prefab library: a ContentError,
+// which stops the game, naming the file and the object that asked for it). Copies share the
+// source, which hands out one template per path.
 
 #include <string>
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/core/content_error.h"
 #include "engine/scene/asset_prefetch.h"
 
 namespace scenetest {
@@ -59,7 +60,7 @@ TEST_F(TemplateRefTest, ABadEntryFailsAtItsFirstUseNamingTheFileAndWhoAskedForIt
   try {
     chooser.choices[2].get();
     FAIL() << "a broken template was built";
-  } catch (const engine::SceneError& error) {
+  } catch (const engine::ContentError& error) {  // stops the game, as a bad file at the load does
     const std::string message = error.what();
     EXPECT_NE(message.find("prefabs/broken.json"), std::string::npos) << message;
     EXPECT_NE(message.find("value"), std::string::npos) << message;

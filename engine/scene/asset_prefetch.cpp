@@ -14,6 +14,8 @@ namespace {
 struct Found {
   std::vector<std::string> assets;
   std::vector<std::string> prefabs;
+  std::vector<std::string> laterAssets;   // named by templates built on first use
+  std::vector<std::string> laterPrefabs;
 };
 
 void Walk(const SceneJson& value, Found& found, const TemplateFields& templateFields) {
@@ -24,8 +26,18 @@ void Walk(const SceneJson& value, Found& found, const TemplateFields& templateFi
     if (type != value.end() && type->is_string() && fields != value.end() && fields->is_object()) {
       for (const auto& [key, item] : value.items())
         if (key != "fields") Walk(item, found, templateFields);
-      for (const auto& [field, item] : fields->items())
-        if (!templateFields.contains(std::pair(type->get<std::string>(), field))) Walk(item, found, templateFields);
+      for (const auto& [field, item] : fields->items()) {
+        if (!templateFields.contains(std::pair(type->get<std::string>(), field))) {
+          Walk(item, found, templateFields);
+          continue;
+        }
+        Found later;
+        Walk(item, later, templateFields);
+        for (auto* list : {&later.prefabs, &later.laterPrefabs})
+          found.laterPrefabs.insert(found.laterPrefabs.end(), list->begin(), list->end());
+        for (auto* list : {&later.assets, &later.laterAssets})
+          found.laterAssets.insert(found.laterAssets.end(), list->begin(), list->end());
+      }
       return;
     }
     for (const auto& [key, item] : value.items()) {
@@ -103,7 +115,22 @@ SceneFiles FindSceneFiles(const SceneDocument& document, const TemplateFields& t
     Scan(text, "asset", found.assets);
     Scan(text, "prefab", found.prefabs);
   }
+  // The templates built on first use are scanned as text for what they name, and nothing more.
+  while (!found.laterPrefabs.empty()) {
+    const std::string prefab = std::move(found.laterPrefabs.back());
+    found.laterPrefabs.pop_back();
+    if (!scanned.insert(prefab).second || !Assets::ReferenceProblem(prefab).empty()) continue;
+    std::string text;
+    try {
+      text = ReadWholeFile(Assets::ResolvePath(prefab), FileKind::kJsonDocument);
+    } catch (const FileReadError&) {
+      continue;
+    }
+    Scan(text, "asset", found.laterAssets);
+    Scan(text, "prefab", found.laterPrefabs);
+  }
   files.assets = std::move(found.assets);
+  files.laterAssets = std::move(found.laterAssets);
   return files;
 }
 

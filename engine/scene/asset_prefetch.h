@@ -26,6 +26,9 @@ void PrefetchSceneAssets(const SceneDocument& document);
 struct SceneFiles {
   std::vector<std::string> assets;   // asset paths, with repeats
   std::vector<std::string> prefabs;  // the prefab files that could be read, each once
+  // Asset paths that only templates built on first use name (with repeats): not loaded ahead,
+  // but a window may make their shaders ready.
+  std::vector<std::string> laterAssets;
 };
 SceneFiles FindSceneFiles(const SceneDocument& document, const TemplateFields& templateFields);
 

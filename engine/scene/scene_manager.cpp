@@ -122,6 +122,7 @@ void SceneManager::PrepareScene(int buildIndex) {
                                scene.document = ReadSceneDocument(path);
                                SceneFiles files = FindSceneFiles(scene.document, templateFields);
                                scene.assetPaths = std::move(files.assets);
+                               scene.laterAssetPaths = std::move(files.laterAssets);
                                // Meshes decode on a crew of their own (the shared one serves the
                                // main thread alone) while another crew parses the prefab files.
                                const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -146,8 +147,10 @@ void SceneManager::AdoptPrepared(LoadedScene& scene) {
   world_.GetSystem<PrefabLibrary>().AdoptDocuments(std::move(scene.prefabs));
   scene.prefabs.clear();
   lastPreparationMilliseconds_ = scene.milliseconds;
-  const std::vector<std::string> paths = std::move(scene.assetPaths);
+  std::vector<std::string> paths = std::move(scene.assetPaths);
+  paths.insert(paths.end(), scene.laterAssetPaths.begin(), scene.laterAssetPaths.end());
   scene.assetPaths.clear();
+  scene.laterAssetPaths.clear();
   scenePrepared.Raise(paths);
 }
 

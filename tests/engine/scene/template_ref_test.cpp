@@ -108,6 +108,9 @@ TEST_F(TemplateRefTest, ThePreparationLeavesTemplateFieldsToTheirFirstUse) {
   EXPECT_FALSE(has(files.prefabs, "prefabs/figure.json")) << "a template field's prefab was read ahead";
   EXPECT_FALSE(has(files.assets, "sounds/figure.wav")) << "a template field's assets were loaded ahead";
   EXPECT_FALSE(has(files.prefabs, "prefabs/a.json")) << "a template field in the scene itself was followed";
+  // Named still, not loaded: a window makes ready the shaders of what the templates use.
+  EXPECT_TRUE(has(files.laterAssets, "sounds/figure.wav"));
+  EXPECT_FALSE(has(files.laterAssets, "sounds/used.wav"));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // The format of a WAV file held in memory, read without an audio library: RIFF "WAVE" with a
 // "fmt " chunk of integer PCM (8, 16, 24 or 32 bits), IEEE float (32 or 64 bits), or the
 // extensible form of either, and a "data" chunk. A data chunk cut short counts as far as whole
-// sample frames go, as SDL's reader does. Anything else throws std::runtime_error saying what
+// sample frames go. Anything else throws std::runtime_error saying what
 // is wrong (no RIFF header, no fmt chunk, an encoding that is not PCM or float, no data chunk).
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-// The WAV reader that checks and measures sound clips without SDL: what plays is measured as
-// SDL measured it, and each kind of broken file gets its own reason.
+// The WAV reader that checks and measures sound clips without SDL: what plays is measured, and
+// each kind of broken file gets its own reason.
 
 #include <gtest/gtest.h>
 

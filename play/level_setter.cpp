@@ -91,7 +91,7 @@ void LevelSetter::SetCharacter() {
   characterCount = static_cast<int>(characterList.size());
   characterIndex = WrappedCharacterIndex(characterIndex);
   if (buildManager && buildManager->target) world().Destroy(buildManager->target.get());
-  const engine::ObjectRef& model = characterList[static_cast<std::size_t>(characterIndex)];
+  const engine::TemplateRef& model = characterList[static_cast<std::size_t>(characterIndex)];
   if (!model)
     throw engine::ContentError("LevelSetter on '" + gameObject().name() + "': characterList entry " +
                              std::to_string(characterIndex) + " is not set");

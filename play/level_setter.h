@@ -17,6 +17,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
+#include "engine/core/template_ref.h"
 #include "building/model_source.h"
 
 namespace building {
@@ -37,9 +38,11 @@ class LevelSetter : public building::ModelSource {
  public:
   static constexpr const char* kCharacterKey = "CharacterIndex";
 
-  engine::ObjectRef level0;                    // level 1
-  std::vector<engine::ObjectRef> levels;       // levels 2 and up, repeated
-  std::vector<engine::ObjectRef> characterList;
+  // Templates are built when a level first needs them: a run builds only the levels and models
+  // it uses.
+  engine::TemplateRef level0;                    // level 1
+  std::vector<engine::TemplateRef> levels;       // levels 2 and up, repeated
+  std::vector<engine::TemplateRef> characterList;
   int firstTimeOnlyCharacterCount = 0;
   int characterIndex = 0;                      // model of the current or next level
   int characterCount = 0;                      // entries of characterList at the last SetCharacter

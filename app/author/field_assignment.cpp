@@ -102,6 +102,7 @@ json ValueJson(const engine::FieldInfo& field, const std::string& text) {
     case FieldKind::Color: return NumberList(text, "r,g,b or r,g,b,a");
     case FieldKind::ObjectRef:
     case FieldKind::ComponentRef:
+    case FieldKind::TemplateRef:
       if (none) return nullptr;
       if (text.ends_with(".json")) return json{{"prefab", text}};
       return json{{"ref", text}};

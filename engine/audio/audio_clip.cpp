@@ -2,8 +2,7 @@
 
 #include <stdexcept>
 
-#include <SDL.h>
-
+#include "engine/audio/wav_format.h"
 #include "engine/core/asset_ref.h"
 #include "engine/core/file_read.h"
 
@@ -21,24 +20,20 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::string name, std::vector<std::uint8_t> bytes) {
-  // SDL parses the file without an audio device; the decoded samples are only used to check the
-  // file and measure it, the backends decode again into their own format.
-  SDL_AudioSpec spec{};
-  Uint8* samples = nullptr;
-  Uint32 sampleBytes = 0;
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!stream || !SDL_LoadWAV_RW(stream, 1, &spec, &samples, &sampleBytes))
-    throw std::runtime_error("Sound file '" + name + "' is not a WAV file that can be played: " + SDL_GetError());
-  SDL_FreeWAV(samples);
-
+  // Only checked and measured here, without SDL (a run without a sound device loads no audio
+  // library): the backends decode the bytes into their own format.
+  WavFormat format;
+  try {
+    format = ReadWavFormat(bytes);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error("Sound file '" + name + "' is not a WAV file that can be played: " + error.what());
+  }
   auto clip = std::shared_ptr<AudioClip>(new AudioClip());
   clip->name_ = std::move(name);
   clip->bytes_ = std::move(bytes);
-  clip->sampleRate_ = spec.freq;
-  clip->channels_ = spec.channels;
-  const int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-  if (spec.freq > 0 && frameBytes > 0)
-    clip->lengthSeconds_ = static_cast<float>(sampleBytes / static_cast<Uint32>(frameBytes)) / static_cast<float>(spec.freq);
+  clip->sampleRate_ = format.sampleRate;
+  clip->channels_ = format.channels;
+  clip->lengthSeconds_ = static_cast<float>(format.frames) / static_cast<float>(format.sampleRate);
   return clip;
 }
 

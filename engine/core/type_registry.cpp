@@ -15,6 +15,7 @@ const char* FieldKindName(FieldKind kind) {
     case FieldKind::ObjectRef: return "object reference";
     case FieldKind::ComponentRef: return "component reference";
     case FieldKind::AssetRef: return "asset reference";
+    case FieldKind::TemplateRef: return "template reference";
   }
   return "unknown";
 }

@@ -14,7 +14,8 @@
 //       .RoutineMethod("PlayConfetti", &GameManager::PlayConfetti);
 //
 // Field types: int, float, bool, std::string, glm::vec2/3/4, Color, ObjectRef (also used for
-// template references), Handle<SomeComponent>, AssetRef<SomeAsset>, and std::vector of any of these.
+// template references), TemplateRef (a template built on first use), Handle<SomeComponent>,
+// AssetRef<SomeAsset>, and std::vector of any of these.
 
 #include <functional>
 #include <map>
@@ -33,10 +34,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
+#include "engine/core/template_ref.h"
 
 namespace engine {
 
-enum class FieldKind { Int, Float, Bool, String, Vector2, Vector3, Vector4, Color, ObjectRef, ComponentRef, AssetRef };
+enum class FieldKind { Int, Float, Bool, String, Vector2, Vector3, Vector4, Color, ObjectRef, ComponentRef, AssetRef, TemplateRef };
 
 const char* FieldKindName(FieldKind kind);
 
@@ -93,6 +95,10 @@ SLICERUN_FIELD_KIND(Color, Color)
 template <> struct FieldTraits<ObjectRef> {
   static constexpr bool supported = true;
   static constexpr FieldKind kind = FieldKind::ObjectRef;
+};
+template <> struct FieldTraits<TemplateRef> {
+  static constexpr bool supported = true;
+  static constexpr FieldKind kind = FieldKind::TemplateRef;
 };
 template <typename C> struct FieldTraits<Handle<C>> {
   static constexpr bool supported = std::is_base_of_v<Component, C>;
@@ -207,6 +213,8 @@ class TypeRegistry {
   const TypeInfo* Find(std::type_index type) const;
   const TypeInfo* FindFor(const Component& component) const { return Find(std::type_index(typeid(component))); }
   bool Has(std::string_view name) const { return Find(name) != nullptr; }
+  // Every registered type, in registration order.
+  const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;

@@ -6,6 +6,7 @@
 
 #include "engine/core/asset_ref.h"
 #include "engine/core/file_read.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 namespace {
@@ -13,17 +14,39 @@ namespace {
 struct Found {
   std::vector<std::string> assets;
   std::vector<std::string> prefabs;
+  std::vector<std::string> laterAssets;   // named by templates built on first use
+  std::vector<std::string> laterPrefabs;
 };
 
-void Walk(const SceneJson& value, Found& found) {
+void Walk(const SceneJson& value, Found& found, const TemplateFields& templateFields) {
   if (value.is_object()) {
+    // A component entry: its template fields are not followed.
+    const auto type = value.find("type");
+    const auto fields = value.find("fields");
+    if (type != value.end() && type->is_string() && fields != value.end() && fields->is_object()) {
+      for (const auto& [key, item] : value.items())
+        if (key != "fields") Walk(item, found, templateFields);
+      for (const auto& [field, item] : fields->items()) {
+        if (!templateFields.contains(std::pair(type->get<std::string>(), field))) {
+          Walk(item, found, templateFields);
+          continue;
+        }
+        Found later;
+        Walk(item, later, templateFields);
+        for (auto* list : {&later.prefabs, &later.laterPrefabs})
+          found.laterPrefabs.insert(found.laterPrefabs.end(), list->begin(), list->end());
+        for (auto* list : {&later.assets, &later.laterAssets})
+          found.laterAssets.insert(found.laterAssets.end(), list->begin(), list->end());
+      }
+      return;
+    }
     for (const auto& [key, item] : value.items()) {
       if (item.is_string() && key == "asset") found.assets.push_back(item.get<std::string>());
       else if (item.is_string() && key == "prefab") found.prefabs.push_back(item.get<std::string>());
-      else Walk(item, found);
+      else Walk(item, found, templateFields);
     }
   } else if (value.is_array()) {
-    for (const auto& item : value) Walk(item, found);
+    for (const auto& item : value) Walk(item, found, templateFields);
   }
 }
 
@@ -45,12 +68,28 @@ void Scan(const std::string& text, const std::string& key, std::vector<std::stri
   }
 }
 
+// True when the text may set one of the template fields (it names one as a key): such a file is
+// read as JSON rather than scanned as text.
+bool MayHoldTemplateFields(const std::string& text, const TemplateFields& templateFields) {
+  for (const auto& [type, field] : templateFields)
+    if (text.find("\"" + field + "\"") != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
-SceneFiles FindSceneFiles(const SceneDocument& document) {
+TemplateFields FindTemplateFields() {
+  TemplateFields fields;
+  for (const auto& type : TypeRegistry::Global().types())
+    for (const FieldInfo& field : type->fields)
+      if (field.kind == FieldKind::TemplateRef) fields.emplace(type->name, field.name);
+  return fields;
+}
+
+SceneFiles FindSceneFiles(const SceneDocument& document, const TemplateFields& templateFields) {
   SceneFiles files;
   Found found;
-  Walk(document.content, found);
+  Walk(document.content, found, templateFields);
   std::set<std::string> scanned;
   while (!found.prefabs.empty()) {
     const std::string prefab = std::move(found.prefabs.back());
@@ -66,13 +105,37 @@ SceneFiles FindSceneFiles(const SceneDocument& document) {
       continue;
     }
     files.prefabs.push_back(prefab);
+    if (MayHoldTemplateFields(text, templateFields)) {
+      SceneJson parsed = SceneJson::parse(text, nullptr, false);
+      if (!parsed.is_discarded()) {
+        Walk(parsed, found, templateFields);
+        continue;
+      }
+    }
     Scan(text, "asset", found.assets);
     Scan(text, "prefab", found.prefabs);
   }
+  // The templates built on first use are scanned as text for what they name, and nothing more.
+  while (!found.laterPrefabs.empty()) {
+    const std::string prefab = std::move(found.laterPrefabs.back());
+    found.laterPrefabs.pop_back();
+    if (!scanned.insert(prefab).second || !Assets::ReferenceProblem(prefab).empty()) continue;
+    std::string text;
+    try {
+      text = ReadWholeFile(Assets::ResolvePath(prefab), FileKind::kJsonDocument);
+    } catch (const FileReadError&) {
+      continue;
+    }
+    Scan(text, "asset", found.laterAssets);
+    Scan(text, "prefab", found.laterPrefabs);
+  }
   files.assets = std::move(found.assets);
+  files.laterAssets = std::move(found.laterAssets);
   return files;
 }
 
-void PrefetchSceneAssets(const SceneDocument& document) { Assets::Prefetch(FindSceneFiles(document).assets); }
+void PrefetchSceneAssets(const SceneDocument& document) {
+  Assets::Prefetch(FindSceneFiles(document, FindTemplateFields()).assets);
+}
 
 }  // namespace engine

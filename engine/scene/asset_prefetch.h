@@ -5,12 +5,20 @@
 // side. The building then finds them loaded. Prefab files are only scanned as text here; a
 // file that cannot be read is skipped (the building reports it).
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/scene_file.h"
 
 namespace engine {
+
+// The (component type, field) pairs whose prefabs are templates built on first use
+// (TemplateRef fields): those prefabs are neither read ahead nor their assets loaded ahead, as a
+// run uses few of them; the first use reads them. Taken from the registry on the calling thread.
+using TemplateFields = std::set<std::pair<std::string, std::string>, std::less<>>;
+TemplateFields FindTemplateFields();
 
 void PrefetchSceneAssets(const SceneDocument& document);
 // The files a scene refers to, found as PrefetchSceneAssets finds them, for a load prepared off
@@ -18,7 +26,10 @@ void PrefetchSceneAssets(const SceneDocument& document);
 struct SceneFiles {
   std::vector<std::string> assets;   // asset paths, with repeats
   std::vector<std::string> prefabs;  // the prefab files that could be read, each once
+  // Asset paths that only templates built on first use name (with repeats): not loaded ahead,
+  // but a window may make their shaders ready.
+  std::vector<std::string> laterAssets;
 };
-SceneFiles FindSceneFiles(const SceneDocument& document);
+SceneFiles FindSceneFiles(const SceneDocument& document, const TemplateFields& templateFields);
 
 }  // namespace engine

@@ -55,6 +55,15 @@ GameObject* ReferencedObject(const json& value, ReferenceSource& references, boo
   return target;
 }
 
+// A template reference: {"prefab": path} is kept to be built on first use; {"ref": id} names
+// an object of the file, as for object references.
+TemplateRef ReferencedTemplate(const json& value, ReferenceSource& references) {
+  if (value.is_object() && value.size() == 1 && value.contains("prefab") && value["prefab"].is_string() &&
+      !value["prefab"].get<std::string>().empty())
+    return references.PrefabOnFirstUse(value["prefab"].get<std::string>());
+  return TemplateRef(ReferencedObject(value, references, false));
+}
+
 Component* ReferencedComponent(const FieldInfo& field, const json& value, ReferenceSource& references) {
   GameObject* object = ReferencedObject(value, references, true);
   const TypeRegistry& registry = TypeRegistry::Global();
@@ -125,6 +134,9 @@ void ReadElement(const FieldInfo& field, void* element, const json& value, Refer
       id = value.is_null() ? HandleTable::Id{} : ReferencedObject(value, references, false)->handleId();
       return;
     }
+    case FieldKind::TemplateRef:
+      *static_cast<TemplateRef*>(element) = value.is_null() ? TemplateRef() : ReferencedTemplate(value, references);
+      return;
     case FieldKind::ComponentRef: {
       HandleTable::Id& id = field.handleId(element);
       id = value.is_null() ? HandleTable::Id{} : ReferencedComponent(field, value, references)->handleId();
@@ -164,6 +176,12 @@ json WriteElement(const FieldInfo& field, void* element, ReferenceNamer& names) 
     case FieldKind::Color: return WriteVector<4>(glm::vec4(*static_cast<Color*>(element)));
     case FieldKind::ObjectRef: {
       auto* target = static_cast<GameObject*>(HandleTable::Resolve(field.handleId(element)));
+      return target ? names.NameObject(*target) : json(nullptr);
+    }
+    case FieldKind::TemplateRef: {
+      const auto& reference = *static_cast<TemplateRef*>(element);
+      if (!reference.path().empty()) return json{{"prefab", reference.path()}};
+      GameObject* target = reference.built();
       return target ? names.NameObject(*target) : json(nullptr);
     }
     case FieldKind::ComponentRef: {

@@ -27,6 +27,9 @@ class ReferenceSource {
   virtual GameObject* ObjectById(const std::string& id) = 0;
   // The template root of a prefab file (throws SceneError when the file is bad).
   virtual GameObject* Prefab(const std::string& path) = 0;
+  // A prefab file's template for a field that builds it on first use; built now unless the
+  // source can build later.
+  virtual TemplateRef PrefabOnFirstUse(const std::string& path) { return TemplateRef(Prefab(path)); }
 };
 
 // How the writer names referenced objects: {"ref": id} or {"prefab": path}; throws FieldProblem

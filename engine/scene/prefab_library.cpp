@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/content_error.h"
 #include "engine/scene/prefab_instance.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_file.h"
@@ -79,6 +80,15 @@ GameObject* PrefabLibrary::Load(const std::string& path, Use use, const std::str
   } catch (const SceneError& error) {
     if (requestedBy.empty() || error.problem().find("(asked for by ") != std::string::npos) throw;
     throw SceneError(error.file(), error.objectPath(), error.field(), error.problem() + " (asked for by " + requestedBy + ")");
+  }
+}
+
+GameObject* PrefabLibrary::TemplateFor(const std::string& path, const std::string& requestedBy,
+                                       const std::string& requestingFile) {
+  try {
+    return Load(path, Use::Reference, requestedBy, requestingFile);
+  } catch (const SceneError& error) {
+    throw ContentError(error.what());
   }
 }
 

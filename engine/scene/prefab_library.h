@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/template_ref.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_file.h"
 
 namespace engine {
 
-class PrefabLibrary : public WorldSystem {
+class PrefabLibrary : public WorldSystem, public TemplateSource {
  public:
   // Registers the scene module's types (templates carry a PrefabInstance, which copies need).
   explicit PrefabLibrary(World& world);
@@ -28,6 +29,10 @@ class PrefabLibrary : public WorldSystem {
   // `requestingFile` is the file that asked, first in the chains that messages name.
   GameObject* Load(const std::string& path, Use use = Use::Reference, const std::string& requestedBy = "",
                    const std::string& requestingFile = "");
+  // Load for a TemplateRef's first use, which comes in a component callback: a bad file is thrown
+  // as a ContentError with the SceneError's message, so that it stops the game as it would have
+  // stopped the scene's load.
+  GameObject* TemplateFor(const std::string& path, const std::string& requestedBy, const std::string& requestingFile) override;
   // The template if it is built already, else null.
   GameObject* Find(const std::string& path) const;
 

@@ -305,4 +305,10 @@ GameObject* SceneBuilder::Prefab(const std::string& path) {
   return library_.Load(path, PrefabLibrary::Use::Reference, file_ + ", " + currentContext_, file_);
 }
 
+TemplateRef SceneBuilder::PrefabOnFirstUse(const std::string& path) {
+  if (const std::string problem = Assets::ReferenceProblem(path); !problem.empty()) throw FieldProblem("the prefab " + problem);
+  if (GameObject* built = library_.Find(path)) return TemplateRef(built);
+  return TemplateRef(library_, path, file_ + ", " + currentContext_, file_);
+}
+
 }  // namespace engine::scenefile

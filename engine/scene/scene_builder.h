@@ -42,6 +42,7 @@ class SceneBuilder : public ReferenceSource {
 
   GameObject* ObjectById(const std::string& id) override;
   GameObject* Prefab(const std::string& path) override;
+  TemplateRef PrefabOnFirstUse(const std::string& path) override;
 
  private:
   struct PendingFields {

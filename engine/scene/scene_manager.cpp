@@ -115,13 +115,14 @@ void SceneManager::PrepareScene(int buildIndex) {
   Assets::ContentDirectory();  // settled here, before the other threads resolve paths against it
   if (preparation_ && preparation_->scene.valid()) preparation_->scene.wait();
   prepared_.reset();
-  preparation_ = Preparation{buildIndex, std::async(kReadPolicy, [path] {
+  preparation_ = Preparation{buildIndex, std::async(kReadPolicy, [path, templateFields = FindTemplateFields()] {
                                const auto started = std::chrono::steady_clock::now();
                                RunBehindTheFrames();
                                LoadedScene scene;
                                scene.document = ReadSceneDocument(path);
-                               SceneFiles files = FindSceneFiles(scene.document);
+                               SceneFiles files = FindSceneFiles(scene.document, templateFields);
                                scene.assetPaths = std::move(files.assets);
+                               scene.laterAssetPaths = std::move(files.laterAssets);
                                // Meshes decode on a crew of their own (the shared one serves the
                                // main thread alone) while another crew parses the prefab files.
                                const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -146,8 +147,10 @@ void SceneManager::AdoptPrepared(LoadedScene& scene) {
   world_.GetSystem<PrefabLibrary>().AdoptDocuments(std::move(scene.prefabs));
   scene.prefabs.clear();
   lastPreparationMilliseconds_ = scene.milliseconds;
-  const std::vector<std::string> paths = std::move(scene.assetPaths);
+  std::vector<std::string> paths = std::move(scene.assetPaths);
+  paths.insert(paths.end(), scene.laterAssetPaths.begin(), scene.laterAssetPaths.end());
   scene.assetPaths.clear();
+  scene.laterAssetPaths.clear();
   scenePrepared.Raise(paths);
 }
 

@@ -67,7 +67,8 @@ class SceneManager : public WorldSystem {
   // later LoadSceneAsync of it; see the top of this file. A call for the scene being prepared or
   // prepared already does nothing; one for another scene replaces the preparation.
   void PrepareScene(int buildIndex);
-  // The asset paths of a prepared scene (with repeats), raised once per preparation.
+  // The asset paths of a prepared scene (with repeats), raised once per preparation: those loaded
+  // and those of the templates it builds on first use, which are not.
   Event<const std::vector<std::string>&> scenePrepared;
   // Real time a preparation took from its start to its end on its own thread, in milliseconds
   // (start-up timings); null until one has ended.
@@ -88,6 +89,7 @@ class SceneManager : public WorldSystem {
     SceneDocument document;
     Assets::Loaded assets;
     std::vector<std::string> assetPaths;
+    std::vector<std::string> laterAssetPaths;  // named by templates built on first use; not loaded
     std::vector<SceneDocument> prefabs;  // parsed prefab files, for the PrefabLibrary
     double milliseconds = 0.0;  // the preparation's real time
     bool adopted = false;       // its assets are cached and scenePrepared was raised

@@ -183,7 +183,7 @@ TEST_F(BuildSceneTest, EveryLevelTemplateHoldsItsZonesGateAndCatch) {
 }
 
 TEST_F(BuildSceneTest, TheFiguresStandOnTheirFeetAtAboutTwoUnitsTall) {
-  for (const engine::ObjectRef& figure : Find<play::LevelSetter>().characterList) {
+  for (const engine::TemplateRef& figure : Find<play::LevelSetter>().characterList) {
     const auto& mesh = figure->GetComponent<engine::MeshFilter>()->GetSharedMesh();
     ASSERT_TRUE(mesh) << figure->name();
     const engine::Bounds box = mesh->bounds();

@@ -83,7 +83,7 @@ TEST_F(LevelTemplatesTest, EveryTemplateLoadsEndsInItsMarkerAndItsItemsCanBeCut)
   const auto* builder = library().Load("prefabs/build_manager.json")->GetComponent<building::BuildManager>();
   ASSERT_NE(builder, nullptr);
   std::vector<const engine::GameObject*> templates{setter->level0.get()};
-  for (const engine::ObjectRef& level : setter->levels) templates.push_back(level.get());
+  for (const engine::TemplateRef& level : setter->levels) templates.push_back(level.get());
   EXPECT_GE(templates.size(), 12u);
 
   for (std::size_t index = 0; index < templates.size(); ++index) {
@@ -180,7 +180,7 @@ TEST_F(LevelTemplatesTest, DecorationsAnimateBesideTheTrackOutOfPlayAndAFollowZo
   const auto* setter = library().Load("prefabs/level_setter.json")->GetComponent<play::LevelSetter>();
   ASSERT_NE(setter, nullptr);
   std::vector<const engine::GameObject*> templates{setter->level0.get()};
-  for (const engine::ObjectRef& level : setter->levels) templates.push_back(level.get());
+  for (const engine::TemplateRef& level : setter->levels) templates.push_back(level.get());
   int levelsWithDecorations = 0, followZones = 0;
   for (const engine::GameObject* levelTemplate : templates) {
     engine::GameObject* level = world.Instantiate(*levelTemplate);

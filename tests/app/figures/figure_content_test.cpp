@@ -28,7 +28,7 @@ class FigureContentTest : public ::testing::Test {
     engine::GameObject* setterTemplate = world.GetSystem<engine::PrefabLibrary>().Load("prefabs/level_setter.json");
     auto* setter = setterTemplate->GetComponent<play::LevelSetter>();
     ASSERT_NE(setter, nullptr);
-    for (const engine::ObjectRef& entry : setter->characterList) {
+    for (const engine::TemplateRef& entry : setter->characterList) {
       ASSERT_TRUE(entry) << "an empty entry in characterList";
       figures.push_back(entry.get());
     }

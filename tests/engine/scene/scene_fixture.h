@@ -40,6 +40,7 @@ struct Probe : engine::Component {
   std::vector<int> numbers;
   std::vector<engine::ObjectRef> targets;
   std::vector<engine::Handle<Probe>> partners;
+  std::vector<engine::TemplateRef> choices;  // built on first use
 
   int awakeCalls = 0;
   bool partnerWasSetAtAwake = false;
@@ -76,7 +77,8 @@ inline void RegisterTestTypes() {
       .Field("sound", &Probe::sound)
       .Field("numbers", &Probe::numbers)
       .Field("targets", &Probe::targets)
-      .Field("partners", &Probe::partners);
+      .Field("partners", &Probe::partners)
+      .Field("choices", &Probe::choices);
   registry.Register<Marker>("Marker").Field("value", &Marker::value);
   engine::Assets::RegisterLoader<Sound>([](const std::string& path) -> std::shared_ptr<Sound> {
     if (path.find("missing") != std::string::npos) throw std::runtime_error("Sound '" + path + "' does not exist");

@@ -1,6 +1,7 @@
 #include "engine/scene/scene_manager.h"
 
 #include "engine/core/asset_ref.h"
+#include "engine/core/background_launch.h"
 #include "engine/core/work_crew.h"
 #include "engine/scene/asset_prefetch.h"
 #include "engine/scene/prefab_library.h"
@@ -25,12 +26,6 @@
 namespace engine {
 
 namespace {
-#ifdef __EMSCRIPTEN__
-// No threads in the browser: the file is read when the load switches in, a frame later.
-constexpr std::launch kReadPolicy = std::launch::deferred;
-#else
-constexpr std::launch kReadPolicy = std::launch::async;
-#endif
 // Work done ahead yields to the frames being shown: this thread, and the crews it makes (which
 // inherit it), run at a lower priority where the system allows it.
 void RunBehindTheFrames() {
@@ -115,7 +110,7 @@ void SceneManager::PrepareScene(int buildIndex) {
   Assets::ContentDirectory();  // settled here, before the other threads resolve paths against it
   if (preparation_ && preparation_->scene.valid()) preparation_->scene.wait();
   prepared_.reset();
-  preparation_ = Preparation{buildIndex, std::async(kReadPolicy, [path, templateFields = FindTemplateFields()] {
+  preparation_ = Preparation{buildIndex, std::async(kBackgroundLaunch, [path, templateFields = FindTemplateFields()] {
                                const auto started = std::chrono::steady_clock::now();
                                RunBehindTheFrames();
                                LoadedScene scene;
@@ -126,7 +121,7 @@ void SceneManager::PrepareScene(int buildIndex) {
                                // Meshes decode on a crew of their own (the shared one serves the
                                // main thread alone) while another crew parses the prefab files.
                                const int cores = static_cast<int>(std::thread::hardware_concurrency());
-                               auto meshes = std::async(kReadPolicy, [&scene, cores] {
+                               auto meshes = std::async(kBackgroundLaunch, [&scene, cores] {
                                  WorkCrew crew(std::clamp(cores / 2 - 1, 0, 5));
                                  return Assets::LoadSideBySide(scene.assetPaths, crew);
                                });
@@ -155,6 +150,7 @@ void SceneManager::AdoptPrepared(LoadedScene& scene) {
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+  // In the browser the file is read when the load switches in, a frame later.
   lastRequestTime_ = std::chrono::steady_clock::now();
   const std::string path = ScenePath(buildIndex);
   auto operation = std::make_shared<SceneLoadOperation>();
@@ -169,7 +165,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex)
     scene = std::move(preparation_->scene);
     preparation_.reset();
   } else {
-    scene = std::async(kReadPolicy, [path] {
+    scene = std::async(kBackgroundLaunch, [path] {
       LoadedScene read;
       read.document = ReadSceneDocument(path);
       return read;
@@ -229,7 +225,6 @@ void SceneManager::SwitchTo(int buildIndex, const SceneDocument& document) {
     if (root->scene() >= 0) loadedScenes.insert(root->scene());
   for (int scene : loadedScenes) world_.UnloadScene(scene);
   BuildScene(world_, document, buildIndex);
- 
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include "engine/core/background_launch.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render.h"
@@ -27,12 +28,6 @@ struct UiFontBake::Baking {
 };
 
 namespace {
-// The browser build has no threads: there the bake runs when the overlay takes it.
-#ifdef __EMSCRIPTEN__
-constexpr std::launch kBakeLaunch = std::launch::deferred;
-#else
-constexpr std::launch kBakeLaunch = std::launch::async;
-#endif
 
 // The UI's notice: white text on a dark band across the top of the screen, over everything. The
 // band holds three lines of text, enough for a reason that names a folder.
@@ -50,7 +45,8 @@ void PaintNotice(const PaintContext& paint, const std::string& notice) {
 
 UiFontBake::UiFontBake() : baking_(std::make_unique<Baking>()) {
   Baking* baking = baking_.get();
-  baking->done = std::async(kBakeLaunch, [baking] {
+  // In the browser the bake runs when the overlay takes it.
+  baking->done = std::async(kBackgroundLaunch, [baking] {
     baking->fonts.Build(*baking->atlas);
     // Rasterises every glyph and makes the 32-bit pixels that the GL backend uploads.
     unsigned char* pixels = nullptr;

@@ -15,7 +15,7 @@
 #include "engine/app/application.h"
 #include "engine/app/engine_types.h"
 #include "engine/app/sample_components.h"
-#include "engine/app/window_platform.h"
+#include "engine/app/window_module.h"
 #include "engine/audio/audio.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
@@ -130,14 +130,14 @@ int Run(int argc, char** argv) {
       // Screenshots need pictures: a headless run draws them offscreen.
       if (!options.screenshotDirectory.empty()) {
         try {
-          application.SetPlatform(std::make_unique<engine::WindowPlatform>(world, options));
+          application.SetPlatform(engine::OpenWindowPlatform(world, options));
         } catch (const std::exception& error) {
           std::cerr << "slicerun: --screenshots needs OpenGL, which could not start offscreen: " << error.what() << "\n";
           return 2;
         }
       }
     } else {
-      application.SetPlatform(std::make_unique<engine::WindowPlatform>(world, options));
+      application.SetPlatform(engine::OpenWindowPlatform(world, options));
     }
     slicerun::StartRecordingOrReplay(application, program.game, std::move(replay));
     scenes.LoadSceneNow(0);

@@ -19,6 +19,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/services/data_directory.h"
 #include "engine/services/data_directory_lock.h"
 #include "engine/scene/scene_manager.h"
@@ -140,6 +141,8 @@ int Run(int argc, char** argv) {
       application.SetPlatform(engine::OpenWindowPlatform(world, options));
     }
     slicerun::StartRecordingOrReplay(application, program.game, std::move(replay));
+    // The save data is first read by the play scene: its file opens while the boot scene plays.
+    engine::Prefs::OpenAhead();
     scenes.LoadSceneNow(0);
     // The lock goes only after the Application has ended and written the save data.
     return engine::RunApplication(std::move(running), [dataLock] { dataLock->reset(); });

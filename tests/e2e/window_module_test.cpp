@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -86,9 +87,9 @@ TEST(WindowModule, AMissingOrUnfitModuleStopsTheGameWithOneLineNamingIt) {
   const fs::path game = folder / "bin" / "slicerun";
   fs::copy_file(SLICERUN_GAME_BINARY, game);
   const fs::path module = folder / "lib" / "slicerun" / "slicerun-window.so";
-  // A shared object that is not the window module: the SQLite library this test links.
-  Dl_info sqlite{};
-  ASSERT_NE(dladdr(reinterpret_cast<void*>(&sqlite3_libversion), &sqlite), 0);
+  // A shared object that is not the window module: the maths library.
+  Dl_info other{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(static_cast<double (*)(double)>(&::cos)), &other), 0);
   struct Case {
     const char* name;
     const char* module;  // "": none; "junk": bytes that are no shared object; "other": another library
@@ -104,7 +105,7 @@ TEST(WindowModule, AMissingOrUnfitModuleStopsTheGameWithOneLineNamingIt) {
     fs::remove_all(folder / "lib");
     fs::create_directories(module.parent_path());
     if (std::string(c.module) == "junk") std::ofstream(module) << "not a shared object\n";
-    if (std::string(c.module) == "other") fs::copy_file(sqlite.dli_fname, module);
+    if (std::string(c.module) == "other") fs::copy_file(other.dli_fname, module);
     const Ended ended = RunProgram(game, {"--frames", "5", "--content-dir", SLICERUN_CONTENT, "--data-dir", (folder / "data").string()},
                                    {}, folder.path());
     EXPECT_EQ(ended.exitCode, 1);

@@ -123,7 +123,8 @@ int Run(int argc, char** argv) {
     // Headless, the play scene's files are read and its meshes decoded while the boot scene
     // builds; in a window the boot scene asks for it once the window is up (the splash's second
     // is long enough, and the window's making has the machine's cores to itself).
-    if (options.headless) scenes.PrepareScene(flow::RequestedPlaySceneIndex(world));
+    // Nothing is shown headless, so the preparation need not yield to the boot scene's frames.
+    if (options.headless) scenes.PrepareScene(flow::RequestedPlaySceneIndex(world), false);
     if (options.headless) {
       engine::AudioOptions audio;
       audio.silent = true;

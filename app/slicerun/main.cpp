@@ -19,6 +19,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "engine/services/data_directory.h"
 #include "engine/services/data_directory_lock.h"
@@ -92,6 +93,8 @@ int Run(int argc, char** argv) {
 
   try {
     RegisterTypes();
+    // The play scene makes the physics world; its slowest part is made meanwhile.
+    engine::PreparePhysics();
     // Outlives the Application, whose end writes the save data.
     auto dataLock = std::make_shared<std::optional<engine::DataDirectoryLock>>();
     auto running = std::make_unique<engine::Application>(options);

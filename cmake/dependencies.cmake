@@ -19,3 +19,21 @@ if(NOT TARGET slicerun::bullet)
   target_include_directories(slicerun::bullet INTERFACE ${BULLET_INCLUDE_DIRS})
   target_link_libraries(slicerun::bullet INTERFACE ${BULLET_LIBRARIES})
 endif()
+
+# SQLite and stb are linked from Debian's static archives where they are installed: every run of
+# the game uses both, and each shared object a program loads costs its start a few tenths of a
+# millisecond (the same library code either way).
+find_library(SQLITE3_ARCHIVE NAMES libsqlite3.a)
+if(SQLITE3_ARCHIVE)
+  set_target_properties(SQLite::SQLite3 PROPERTIES IMPORTED_LOCATION ${SQLITE3_ARCHIVE})
+  set_property(TARGET SQLite::SQLite3 APPEND PROPERTY INTERFACE_LINK_LIBRARIES m ${CMAKE_DL_LIBS})
+endif()
+find_library(STB_ARCHIVE NAMES libstb.a HINTS ${STB_LIBRARY_DIRS})
+if(STB_ARCHIVE)
+  # ImGui's pkg-config file names stb too.
+  foreach(target PkgConfig::STB PkgConfig::IMGUI)
+    get_target_property(libraries ${target} INTERFACE_LINK_LIBRARIES)
+    list(TRANSFORM libraries REPLACE ".*/libstb\\.so$" "${STB_ARCHIVE}")
+    set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${libraries};m")
+  endforeach()
+endif()

@@ -21,11 +21,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-# The libraries the programs link (SDL2, Bullet, SQLite, GL, EGL, stb, the C++ runtime) come
-# from dpkg-shlibdeps. Added by hand: what is loaded at run time rather than linked, namely
-# SDL2_mixer (opened with the first sound device, engine/audio/mixer_library.h), Mesa's drivers
-# behind libGL and libEGL, and the UI's DejaVu fonts read from /usr/share/fonts
-# (engine/ui/ui_fonts.h).
+# The libraries the programs link (SDL2, Bullet, GL, EGL, the C++ runtime; SQLite and stb are
+# linked in statically) come from dpkg-shlibdeps, which reads the window module too. Added by hand:
+# what is loaded at run time rather than linked, namely SDL2_mixer (opened with the first sound
+# device, engine/audio/mixer_library.h), Mesa's drivers behind libGL and libEGL, and the UI's
+# DejaVu fonts read from /usr/share/fonts (engine/ui/ui_fonts.h).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0, libgl1, libegl1, libgl1-mesa-dri, libglx-mesa0, libegl-mesa0, fonts-dejavu-core")
 

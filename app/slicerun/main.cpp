@@ -15,10 +15,12 @@
 #include "engine/app/application.h"
 #include "engine/app/engine_types.h"
 #include "engine/app/sample_components.h"
-#include "engine/app/window_platform.h"
+#include "engine/app/window_module.h"
 #include "engine/audio/audio.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "engine/prefs/prefs.h"
 #include "engine/services/data_directory.h"
 #include "engine/services/data_directory_lock.h"
 #include "engine/scene/scene_manager.h"
@@ -91,6 +93,8 @@ int Run(int argc, char** argv) {
 
   try {
     RegisterTypes();
+    // The play scene makes the physics world; its slowest part is made meanwhile.
+    engine::PreparePhysics();
     // Outlives the Application, whose end writes the save data.
     auto dataLock = std::make_shared<std::optional<engine::DataDirectoryLock>>();
     auto running = std::make_unique<engine::Application>(options);
@@ -122,7 +126,8 @@ int Run(int argc, char** argv) {
     // Headless, the play scene's files are read and its meshes decoded while the boot scene
     // builds; in a window the boot scene asks for it once the window is up (the splash's second
     // is long enough, and the window's making has the machine's cores to itself).
-    if (options.headless) scenes.PrepareScene(flow::RequestedPlaySceneIndex(world));
+    // Nothing is shown headless, so the preparation need not yield to the boot scene's frames.
+    if (options.headless) scenes.PrepareScene(flow::RequestedPlaySceneIndex(world), false);
     if (options.headless) {
       engine::AudioOptions audio;
       audio.silent = true;
@@ -130,16 +135,18 @@ int Run(int argc, char** argv) {
       // Screenshots need pictures: a headless run draws them offscreen.
       if (!options.screenshotDirectory.empty()) {
         try {
-          application.SetPlatform(std::make_unique<engine::WindowPlatform>(world, options));
+          application.SetPlatform(engine::OpenWindowPlatform(world, options));
         } catch (const std::exception& error) {
           std::cerr << "slicerun: --screenshots needs OpenGL, which could not start offscreen: " << error.what() << "\n";
           return 2;
         }
       }
     } else {
-      application.SetPlatform(std::make_unique<engine::WindowPlatform>(world, options));
+      application.SetPlatform(engine::OpenWindowPlatform(world, options));
     }
     slicerun::StartRecordingOrReplay(application, program.game, std::move(replay));
+    // The save data is first read by the play scene: its file opens while the boot scene plays.
+    engine::Prefs::OpenAhead();
     scenes.LoadSceneNow(0);
     // The lock goes only after the Application has ended and written the save data.
     return engine::RunApplication(std::move(running), [dataLock] { dataLock->reset(); });

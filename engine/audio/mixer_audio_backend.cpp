@@ -12,29 +12,26 @@
 namespace engine {
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(const std::string& driver, std::string& error) {
+  const MixerLibrary* mixer = MixerLibrary::Get(error);
+  if (!mixer) return nullptr;
   // The hint overrides SDL_AUDIODRIVER only while this device opens; an empty driver leaves SDL's
   // usual choice alone.
-  if (!driver.empty()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
-  const int initResult = SDL_InitSubSystem(SDL_INIT_AUDIO);
-  if (!driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (!driver.empty()) mixer->SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+  const int initResult = mixer->InitSubSystem(SDL_INIT_AUDIO);
+  if (!driver.empty()) mixer->ResetHint(SDL_HINT_AUDIODRIVER);
   if (initResult != 0) {
-    error = SDL_GetError();
-    return nullptr;
-  }
-  const MixerLibrary* mixer = MixerLibrary::Get(error);
-  if (!mixer) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    error = mixer->GetError();
     return nullptr;
   }
   if (mixer->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    error = Mix_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    error = mixer->GetError();
+    mixer->QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   mixer->AllocateChannels(kChannels);
   auto backend = std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend());
   backend->mixer_ = mixer;
-  const char* current = SDL_GetCurrentAudioDriver();
+  const char* current = mixer->GetCurrentAudioDriver();
   backend->driver_ = current ? current : "unknown driver";
   return backend;
 }
@@ -43,7 +40,7 @@ MixerAudioBackend::~MixerAudioBackend() {
   mixer_->HaltChannel(-1);
   for (auto& [clip, cached] : chunks_) mixer_->FreeChunk(cached.chunk);
   mixer_->CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  mixer_->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Mix_Chunk* MixerAudioBackend::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
@@ -54,9 +51,9 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const std::shared_ptr<const AudioClip>& c
     chunks_.erase(found);
   }
   const auto& bytes = clip->wavBytes();
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_RWops* stream = mixer_->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   Mix_Chunk* chunk = stream ? mixer_->LoadWAV_RW(stream, 1) : nullptr;
-  if (!chunk) throw std::runtime_error("Sound '" + clip->name() + "' cannot be converted for playback: " + Mix_GetError());
+  if (!chunk) throw std::runtime_error("Sound '" + clip->name() + "' cannot be converted for playback: " + mixer_->GetError());
   chunks_[clip.get()] = CachedChunk{clip, chunk};
   return chunk;
 }

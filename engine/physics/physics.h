@@ -51,6 +51,11 @@ class Physics {
   static void SyncTransforms();
 };
 
+// Starts making what the first physics world needs most time for (Bullet's collision pools) on a
+// thread of its own, for a program that will make one soon: the world, when made, takes it. A
+// world made without this call makes its own, the same.
+void PreparePhysics();
+
 // Registers Collider, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody and
 // CharacterController with their fields, so scene files can name them and Instantiate copies them.
 void RegisterPhysicsTypes(TypeRegistry& registry);

@@ -1,9 +1,12 @@
 #include "engine/prefs/prefs.h"
 
+#include <exception>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/background_launch.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/services/data_directory.h"
@@ -13,6 +16,19 @@ namespace {
 std::unique_ptr<PrefsStore>& Current() {
   static std::unique_ptr<PrefsStore> store;
   return store;
+}
+// The default file's store being opened ahead (OpenAhead), until the first use takes it.
+std::future<std::unique_ptr<PrefsStore>>& OpeningAhead() {
+  static std::future<std::unique_ptr<PrefsStore>> opening;
+  return opening;
+}
+void DropOpeningAhead() {
+  auto& opening = OpeningAhead();
+  if (!opening.valid()) return;
+  try {
+    opening.get();
+  } catch (const std::exception&) {
+  }
 }
 // Set while the current store lives in memory in place of a file that cannot be written: why.
 std::string& UnwritableReason() {
@@ -43,6 +59,7 @@ void NotSaved(const std::exception& error) {
 }
 
 void Reset(std::unique_ptr<PrefsStore> store) {
+  DropOpeningAhead();
   Current() = std::move(store);
   UnwritableReason().clear();
   SetSaveProblem("");
@@ -58,7 +75,8 @@ PrefsStore& Prefs::Store() {
     // for this run.
     const std::filesystem::path file = DefaultFile();
     try {
-      store = std::make_unique<PrefsStore>(file);
+      auto& opening = OpeningAhead();
+      store = opening.valid() ? opening.get() : std::make_unique<PrefsStore>(file);
     } catch (const std::exception& error) {
       store = PrefsStore::InMemory();
       const auto* write = dynamic_cast<const PrefsWriteError*>(&error);
@@ -76,6 +94,11 @@ PrefsStore& Prefs::Store() {
     }
   }
   return *store;
+}
+
+void Prefs::OpenAhead() {
+  if (Current() || OpeningAhead().valid()) return;
+  OpeningAhead() = std::async(kBackgroundLaunch, [file = DefaultFile()] { return std::make_unique<PrefsStore>(file); });
 }
 
 void Prefs::Open(const std::filesystem::path& file) { Reset(std::make_unique<PrefsStore>(file)); }

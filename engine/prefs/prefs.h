@@ -39,6 +39,12 @@ class Prefs {
 
   // The store behind the functions above (opened on first use).
   static PrefsStore& Store();
+  // Starts opening the default file's store on a thread of its own (opening SQLite and preparing
+  // its statements takes milliseconds a program's start can spend on other work); the first use
+  // waits for it, and what goes wrong is handled there as an open on first use handles it. Does
+  // nothing while a store is open. Call once the data directory is settled. Open, OpenInMemory
+  // and Close drop an open still under way (it is waited for, then closed).
+  static void OpenAhead();
   // Switches to the store in `file` (tests point this at a temporary folder). Throws
   // std::runtime_error when that file cannot be opened.
   static void Open(const std::filesystem::path& file);

@@ -33,7 +33,7 @@ class Window;
 class Camera;
 class Light;
 class MeshRenderer;
-class GlRenderer;
+class GraphicsOutput;
 class PictureWriter;
 class Shader;
 
@@ -53,6 +53,7 @@ class RenderSystem : public WorldSystem {
 
   // Draws into `window` from now on; null goes back to the null backend. The window must outlive
   // the system or be detached first, and its GL context must be current on this thread.
+  // (Defined in window_output.cpp: only programs that call it link GL and the window.)
   void UseWindow(Window* window);
   Window* window() const { return window_; }
   bool hasGraphics() const { return window_ != nullptr; }
@@ -146,10 +147,11 @@ class RenderSystem : public WorldSystem {
   bool PictureDue() const;
   void ReadDrawnPicture();
   void PrepareNextShader();
+  void UseOutput(Window* window, std::unique_ptr<GraphicsOutput> output);
 
   World& world_;
   Window* window_ = nullptr;
-  std::unique_ptr<GlRenderer> gl_;
+  std::unique_ptr<GraphicsOutput> output_;  // set exactly while window_ is
   std::vector<std::function<void()>> overlays_;
   std::vector<MeshRenderer*> renderers_;
   std::vector<Camera*> cameras_;

@@ -10,11 +10,10 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/frustum.h"
-#include "engine/render/gl_renderer.h"
+#include "engine/render/graphics_output.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/picture_writer.h"
-#include "engine/window/window.h"
 
 namespace engine {
 
@@ -41,12 +40,12 @@ void RemoveKeepingOrder(std::vector<T*>& list, T& item) {
 RenderSystem::RenderSystem(World& world) : world_(world), pictures_(std::make_unique<PictureWriter>()) {}
 RenderSystem::~RenderSystem() = default;
 
-void RenderSystem::UseWindow(Window* window) {
+void RenderSystem::UseOutput(Window* window, std::unique_ptr<GraphicsOutput> output) {
+  output_.reset();
   window_ = window;
-  gl_.reset();
   shadersToPrepare_.clear();
   shadersAskedFor_.clear();
-  if (window_) gl_ = std::make_unique<GlRenderer>();
+  output_ = std::move(output);
 }
 
 void RenderSystem::AddOverlay(std::function<void()> draw) { overlays_.push_back(std::move(draw)); }
@@ -65,7 +64,7 @@ void RenderSystem::SetScreenshotEveryFrame(std::string directory, int everyN) {
 
 glm::ivec2 RenderSystem::screenSize() const {
   if (window_) {
-    const glm::ivec2 size = window_->drawableSize();
+    const glm::ivec2 size = output_->drawableSize();
     if (size.x > 0 && size.y > 0) return size;
   }
   return headlessScreenSize_;
@@ -99,12 +98,12 @@ void RenderSystem::Unregister(MeshRenderer& renderer) {
 }
 
 std::vector<std::uint8_t> RenderSystem::ReadPixels(glm::ivec2& size) const {
-  if (!gl_) {
+  if (!output_) {
     size = {0, 0};
     return {};
   }
   size = screenSize();
-  return gl_->ReadPixels(size);
+  return output_->ReadPixels(size);
 }
 
 void RenderSystem::OnStepEnd() {
@@ -154,10 +153,10 @@ void RenderSystem::OnRender() {
   if (!unreadPicture_.empty()) {
     // Nobody sees this window: the picture stays in the framebuffer, drawn while the game goes
     // on, and is read when the next picture is due or the run ends.
-    gl_->Flush();
+    output_->Flush();
     return;
   }
-  window_->Swap();
+  output_->Present();
 }
 
 void RenderSystem::PrepareShaders(const std::vector<ShaderUse>& uses) {
@@ -178,11 +177,11 @@ void RenderSystem::PrepareShaders(const std::vector<ShaderUse>& uses) {
 }
 
 void RenderSystem::PrepareNextShader() {
-  if (shadersToPrepare_.empty() || !gl_) return;
+  if (shadersToPrepare_.empty() || !output_) return;
   const auto started = std::chrono::steady_clock::now();
   const ShaderUse use = shadersToPrepare_.front();
   shadersToPrepare_.erase(shadersToPrepare_.begin());
-  gl_->PrepareShader(use.shader, screenSize(), use.opaque, use.transparent);
+  output_->PrepareShader(use.shader, screenSize(), use.opaque, use.transparent);
   shaderPreparationMilliseconds_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
@@ -251,7 +250,7 @@ void RenderSystem::DrawFrame() {
   Camera* camera = mainCamera();
   for (std::size_t i = 0; !camera && i < cameras_.size(); ++i)
     if (cameras_[i]->isActiveAndEnabled()) camera = cameras_[i];
-  const FrameStatistics statistics = gl_->DrawFrame(screenSize(), camera, mainLight(), sky, renderers_);
+  const FrameStatistics statistics = output_->DrawFrame(screenSize(), camera, mainLight(), sky, renderers_);
   drawnRendererCount_ = statistics.drawnRenderers;
 }
 

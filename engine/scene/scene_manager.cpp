@@ -104,15 +104,15 @@ void SceneManager::LoadScene(int buildIndex) {
   world_.RunAtEndOfFrame([this, buildIndex, path] { SwitchTo(buildIndex, ReadSceneDocument(path)); });
 }
 
-void SceneManager::PrepareScene(int buildIndex) {
+void SceneManager::PrepareScene(int buildIndex, bool behindTheFrames) {
   const std::string path = ScenePath(buildIndex);
   if ((preparation_ && preparation_->buildIndex == buildIndex) || (prepared_ && prepared_->first == buildIndex)) return;
   Assets::ContentDirectory();  // settled here, before the other threads resolve paths against it
   if (preparation_ && preparation_->scene.valid()) preparation_->scene.wait();
   prepared_.reset();
-  preparation_ = Preparation{buildIndex, std::async(kBackgroundLaunch, [path, templateFields = FindTemplateFields()] {
+  preparation_ = Preparation{buildIndex, std::async(kBackgroundLaunch, [path, behindTheFrames, templateFields = FindTemplateFields()] {
                                const auto started = std::chrono::steady_clock::now();
-                               RunBehindTheFrames();
+                               if (behindTheFrames) RunBehindTheFrames();
                                LoadedScene scene;
                                scene.document = ReadSceneDocument(path);
                                SceneFiles files = FindSceneFiles(scene.document, templateFields);

@@ -65,8 +65,10 @@ class SceneManager : public WorldSystem {
   std::shared_ptr<SceneLoadOperation> LoadSceneAsync(int buildIndex);
   // Starts reading scene `buildIndex`, its prefab files and its meshes in the background for a
   // later LoadSceneAsync of it; see the top of this file. A call for the scene being prepared or
-  // prepared already does nothing; one for another scene replaces the preparation.
-  void PrepareScene(int buildIndex);
+  // prepared already does nothing; one for another scene replaces the preparation. Its threads
+  // run at a lower priority, behind the frames being shown, unless `behindTheFrames` is false
+  // (nothing is shown until the scene is there: a headless start).
+  void PrepareScene(int buildIndex, bool behindTheFrames = true);
   // The asset paths of a prepared scene (with repeats), raised once per preparation: those loaded
   // and those of the templates it builds on first use, which are not.
   Event<const std::vector<std::string>&> scenePrepared;

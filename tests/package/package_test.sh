@@ -27,14 +27,15 @@ arch=$(dpkg --print-architecture)
 deb=$scratch/out/slicerun_${version}_${arch}.deb
 [ -f "$deb" ] || { echo "FAIL: no $(basename "$deb"); cpack made: $(ls "$scratch/out")" >&2; exit 1; }
 
-# The control fields, and the runtime packages the programs need: those they link, and those
-# loaded at run time (SDL opens libGL and libEGL itself; Mesa's drivers; the UI's fonts).
+# The control fields, and the runtime packages the programs need: those they link (SQLite and stb
+# are linked in), and those loaded at run time (SDL opens libGL and libEGL itself; Mesa's drivers;
+# the UI's fonts).
 [ "$(dpkg-deb -f "$deb" Package)" = slicerun ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version: $(dpkg-deb -f "$deb" Version)"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "Architecture: $(dpkg-deb -f "$deb" Architecture)"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
-for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 'libbullet3[.0-9]*' libsqlite3-0 libgl1 libegl1 libgl1-mesa-dri \
+for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 'libbullet3[.0-9]*' libgl1 libegl1 libgl1-mesa-dri \
               libglx-mesa0 libegl-mesa0 fonts-dejavu-core 'libstdc\+\+6'; do
   grep -qxE "$needed" <<<"$depends" || fail "Depends has no $needed: $(dpkg-deb -f "$deb" Depends)"
 done

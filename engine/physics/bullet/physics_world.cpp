@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <memory>
+
+#include "engine/core/background_launch.h"
 
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
@@ -50,6 +54,22 @@ std::string TypeName(const Component& component) {
 }
 
 bool Finite(float value) { return std::isfinite(value); }
+
+// Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, made and
+// cleared when the world is (2 ms of a scene's first frame); a level meets a few hundred at
+// most, and Bullet takes more from the heap once a pool is used up. Even so the pools are most of
+// a world's making (about a millisecond): PreparePhysics has the first ones made ahead.
+std::unique_ptr<btDefaultCollisionConfiguration> MakeCollisionConfiguration() {
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  return std::make_unique<btDefaultCollisionConfiguration>(pools);
+}
+
+std::future<std::unique_ptr<btDefaultCollisionConfiguration>>& ConfigurationMadeAhead() {
+  static std::future<std::unique_ptr<btDefaultCollisionConfiguration>> ahead;
+  return ahead;
+}
 }  // namespace
 
 bool BeingDestroyed(const GameObject& object) {
@@ -59,13 +79,8 @@ bool BeingDestroyed(const GameObject& object) {
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
-  // Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, made and
-  // cleared when the world is (2 ms of a scene's first frame); a level meets a few hundred at
-  // most, and Bullet takes more from the heap once a pool is used up.
-  btDefaultCollisionConstructionInfo pools;
-  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
-  pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
-  configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
+  auto& ahead = ConfigurationMadeAhead();
+  configuration_ = ahead.valid() ? ahead.get() : MakeCollisionConfiguration();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -608,3 +623,12 @@ std::size_t PhysicsWorld::bodyCount() const {
 }
 
 }  // namespace engine::detail
+
+namespace engine {
+
+void PreparePhysics() {
+  auto& ahead = detail::ConfigurationMadeAhead();
+  if (!ahead.valid()) ahead = std::async(kBackgroundLaunch, detail::MakeCollisionConfiguration);
+}
+
+}  // namespace engine

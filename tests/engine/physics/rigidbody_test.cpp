@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "physics_scene.h"
@@ -18,6 +21,27 @@ TEST(Rigidbody, DynamicBoxFallsOntoStaticGroundAndRests) {
   EXPECT_NEAR(position.z, 0.0f, 1e-3f);
   EXPECT_LT(glm::length(box->GetComponent<Rigidbody>()->velocity()), 0.05f);
   EXPECT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping());
+}
+
+// A world whose collision pools were made ahead (PreparePhysics) plays out exactly as one that
+// made its own: a pile of boxes tumbling onto the ground ends in the same places, bit for bit.
+TEST(Rigidbody, AWorldPreparedAheadPlaysOutAsOneMadeOnTheSpot) {
+  auto pile = [](bool prepared) {
+    if (prepared) engine::PreparePhysics();
+    PhysicsScene scene;
+    scene.Ground();
+    std::vector<engine::GameObject*> boxes;
+    for (int i = 0; i < 6; ++i)
+      boxes.push_back(scene.Box("Crate" + std::to_string(i), glm::vec3(0.3f * i, 1.0f + 1.1f * i, 0.2f * i), glm::vec3(1), Body::Dynamic));
+    scene.Steps(120);
+    std::vector<glm::vec3> positions;
+    for (engine::GameObject* box : boxes) positions.push_back(box->transform().position());
+    return positions;
+  };
+  const std::vector<glm::vec3> madeOnTheSpot = pile(false);
+  const std::vector<glm::vec3> preparedAhead = pile(true);
+  ASSERT_EQ(preparedAhead.size(), madeOnTheSpot.size());
+  for (std::size_t i = 0; i < preparedAhead.size(); ++i) EXPECT_EQ(preparedAhead[i], madeOnTheSpot[i]) << "box " << i;
 }
 
 TEST(Rigidbody, ImpulseMovesALightBodyFartherThanAHeavyOne) {

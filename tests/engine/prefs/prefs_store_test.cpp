@@ -354,5 +354,46 @@ TEST(Prefs, UsesTheDataDirectoryAndFallsBackToMemory) {
   engine::SetDataDirectory({});
 }
 
+// A store opened ahead (on another thread, while the program starts) is the store a first use
+// would have opened: it reads and writes the same file, and a data directory that cannot be made
+// gives the same one log line and settings in memory. A switch before the first use wins.
+TEST(Prefs, AStoreOpenedAheadIsTheOneAFirstUseWouldOpen) {
+  struct Case {
+    const char* name;
+    bool folderUsable;
+    bool switchToMemoryFirst;
+  };
+  const Case cases[] = {
+      {"a usable data directory", true, false},
+      {"a data directory that cannot be made", false, false},
+      {"a switch to memory before the first use", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteBytes(folder / "plain-file", "not a folder");
+    const auto data = c.folderUsable ? folder / "slicerun" : folder / "plain-file" / "slicerun";
+    if (c.folderUsable) PrefsStore(data / "prefs.sqlite3").SetInt("CurrentLevel", 7);
+    engine::SetDataDirectory(data);
+    engine::Prefs::Close();
+    engine::RecordingLog log;
+    engine::Prefs::OpenAhead();
+    if (c.switchToMemoryFirst) engine::Prefs::OpenInMemory();
+    const bool readsTheFile = c.folderUsable && !c.switchToMemoryFirst;
+    EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel", 0), readsTheFile ? 7 : 0);
+    engine::Prefs::SetInt("CurrentLevel", 8);
+    EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel", 0), 8);
+    if (c.folderUsable) EXPECT_EQ(PrefsStore(data / "prefs.sqlite3").GetInt("CurrentLevel"), readsTheFile ? 8 : 7);
+    if (c.folderUsable) {
+      EXPECT_TRUE(log.lines().empty());
+    } else {
+      ASSERT_EQ(log.lines().size(), 1u);
+      EXPECT_NE(log.lines()[0].find("memory"), std::string::npos) << log.lines()[0];
+    }
+    engine::Prefs::Close();
+  }
+  engine::SetDataDirectory({});
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -46,6 +46,7 @@ void RenderSystem::UseWindow(Window* window) {
   gl_.reset();
   shadersToPrepare_.clear();
   shadersAskedFor_.clear();
+  framePartsPrepared_ = false;
   if (window_) gl_ = std::make_unique<GlRenderer>();
 }
 
@@ -180,9 +181,14 @@ void RenderSystem::PrepareShaders(const std::vector<ShaderUse>& uses) {
 void RenderSystem::PrepareNextShader() {
   if (shadersToPrepare_.empty() || !gl_) return;
   const auto started = std::chrono::steady_clock::now();
-  const ShaderUse use = shadersToPrepare_.front();
-  shadersToPrepare_.erase(shadersToPrepare_.begin());
-  gl_->PrepareShader(use.shader, screenSize(), use.opaque, use.transparent);
+  if (!framePartsPrepared_) {
+    framePartsPrepared_ = true;
+    gl_->PrepareFrameParts(glm::max(screenSize(), glm::ivec2(1)));
+  } else {
+    const ShaderUse use = shadersToPrepare_.front();
+    shadersToPrepare_.erase(shadersToPrepare_.begin());
+    gl_->PrepareShader(use.shader, screenSize(), use.opaque, use.transparent);
+  }
   shaderPreparationMilliseconds_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 

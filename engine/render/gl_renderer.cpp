@@ -210,6 +210,8 @@ struct GlRenderer::State {
   Program fallback;
   bool fallbackTried = false;
   Program sky;
+  bool skyTried = false;
+  bool shadowMapTried = false;
   GLuint emptyVao = 0;  // for the sky's attribute-less triangle
   GLuint whiteTexture = 0;
   GLuint shadowFramebuffer = 0, shadowTexture = 0;
@@ -235,6 +237,70 @@ struct GlRenderer::State {
     if (fallback.id) DescribeProgram(fallback);
     else Log("The fallback shader does not compile: " + error);
     return fallback;
+  }
+
+  // The sky's program, built the first time a frame draws the sky (a splash of UI alone never
+  // does); false when it does not build, and the sky is then one colour.
+  bool Sky() {
+    if (sky.id || skyTried) return sky.id != 0;
+    skyTried = true;
+    std::string error;
+    try {
+      auto shader = Shader::Find("sky");
+      sky.id = BuildProgram(shader->source(), "", error);
+      if (!sky.id) Log("Shader 'sky' does not compile (" + error + "); the sky is one colour");
+    } catch (const std::exception& exception) {
+      Log(std::string(exception.what()) + "; the sky is one colour");
+    }
+    return sky.id != 0;
+  }
+
+  // The shadow map (a 2048 x 2048 depth texture and its framebuffer: 16 MB the GL clears when
+  // made), made the first time a frame casts shadows; false when the GL cannot draw into it.
+  bool ShadowMap() {
+    if (shadowFramebuffer || shadowMapTried) return shadowFramebuffer != 0;
+    shadowMapTried = true;
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    // Depth only (glDrawBuffers is the form both GL 3.3 and ES 3.0 have).
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log("The shadow map framebuffer is incomplete; drawing without shadows");
+      glDeleteFramebuffers(1, &shadowFramebuffer);
+      shadowFramebuffer = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return shadowFramebuffer != 0;
+  }
+
+  // The sky's triangle, as DrawFrame draws it after the opaque scene.
+  void DrawSky(const SkySettings& settings) {
+    glUseProgram(sky.id);
+    const glm::mat4 inverse = glm::inverse(viewProjection);
+    glUniformMatrix4fv(glGetUniformLocation(sky.id, "u_InverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(glGetUniformLocation(sky.id, "u_CameraPosition"), 1, glm::value_ptr(cameraPosition));
+    glUniform3f(glGetUniformLocation(sky.id, "u_SkyTop"), settings.top.r, settings.top.g, settings.top.b);
+    glUniform3f(glGetUniformLocation(sky.id, "u_SkyHorizon"), settings.horizon.r, settings.horizon.g, settings.horizon.b);
+    glUniform3f(glGetUniformLocation(sky.id, "u_SkyGround"), settings.ground.r, settings.ground.g, settings.ground.b);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
   }
 
   ShaderPrograms& ProgramsFor(const std::shared_ptr<Shader>& shader) {
@@ -434,7 +500,7 @@ struct GlRenderer::State {
     // The shadow pass, as DrawFrame sets it up (its next pass clears the map first).
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, 0);
-    if (opaque && shadowFramebuffer && entry.shadow.id) {
+    if (opaque && ShadowMap() && entry.shadow.id) {
       glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
       glViewport(0, 0, kShadowMapSize, kShadowMapSize);
       glEnable(GL_POLYGON_OFFSET_FILL);
@@ -501,16 +567,10 @@ struct GlRenderer::State {
   }
 };
 
+// The sky's program and the shadow map are made when first drawn with (or prepared): a window
+// that opens on a splash of UI draws its first frame without either.
 GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
   State& s = *state_;
-  std::string error;
-  try {
-    auto sky = Shader::Find("sky");
-    s.sky.id = BuildProgram(sky->source(), "", error);
-    if (!s.sky.id) Log("Shader 'sky' does not compile (" + error + "); the sky is one colour");
-  } catch (const std::exception& exception) {
-    Log(std::string(exception.what()) + "; the sky is one colour");
-  }
   glGenVertexArrays(1, &s.emptyVao);
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -519,30 +579,7 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
-  glGenTextures(1, &s.shadowTexture);
-  glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &s.shadowFramebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFramebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTexture, 0);
-  // Depth only (glDrawBuffers is the form both GL 3.3 and ES 3.0 have).
-  const GLenum noColour = GL_NONE;
-  glDrawBuffers(1, &noColour);
-  glReadBuffer(GL_NONE);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    Log("The shadow map framebuffer is incomplete; drawing without shadows");
-    glDeleteFramebuffers(1, &s.shadowFramebuffer);
-    s.shadowFramebuffer = 0;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 GlRenderer::~GlRenderer() {
@@ -566,7 +603,7 @@ GlRenderer::~GlRenderer() {
   if (s.sky.id) glDeleteProgram(s.sky.id);
   glDeleteVertexArrays(1, &s.emptyVao);
   glDeleteTextures(1, &s.whiteTexture);
-  glDeleteTextures(1, &s.shadowTexture);
+  if (s.shadowTexture) glDeleteTextures(1, &s.shadowTexture);
   if (s.shadowFramebuffer) glDeleteFramebuffers(1, &s.shadowFramebuffer);
 }
 
@@ -611,7 +648,13 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
   glViewport(0, 0, size.x, size.y);
   glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!camera || size.x <= 0 || size.y <= 0) return statistics;
+  if (!camera || size.x <= 0 || size.y <= 0) {
+    // The clears are handed to the GL before the overlays draw over them, as they are before a
+    // lit pass: after a splash of such frames without, llvmpipe took 50 ms instead of 3 for the
+    // next scene's first shadow pass.
+    glFlush();
+    return statistics;
+  }
 
   s.viewProjection = camera->drawnViewProjectionMatrix();
   s.cameraPosition = camera->drawnPosition();
@@ -623,7 +666,7 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
   if (light) {
     s.lightDirection = glm::normalize(light->transform().forward());
     s.lightColor = glm::vec3(light->color) * light->intensity;
-    s.shadowsOn = light->shadows && light->shadowStrength > 0.0f && s.shadowFramebuffer != 0;
+    s.shadowsOn = light->shadows && light->shadowStrength > 0.0f && s.ShadowMap();
     s.shadowStrength = light->shadowStrength;
     s.shadowBias = light->shadowBias;
   }
@@ -696,19 +739,7 @@ FrameStatistics GlRenderer::DrawFrame(glm::ivec2 size, const Camera* camera, con
 
   s.DrawList(s.opaque, false);
   // Sky: at the far plane, after the opaque scene, so covered pixels fail the depth test early.
-  if (s.sky.id) {
-    glUseProgram(s.sky.id);
-    const glm::mat4 inverse = glm::inverse(s.viewProjection);
-    glUniformMatrix4fv(glGetUniformLocation(s.sky.id, "u_InverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
-    glUniform3fv(glGetUniformLocation(s.sky.id, "u_CameraPosition"), 1, glm::value_ptr(s.cameraPosition));
-    glUniform3f(glGetUniformLocation(s.sky.id, "u_SkyTop"), sky.top.r, sky.top.g, sky.top.b);
-    glUniform3f(glGetUniformLocation(s.sky.id, "u_SkyHorizon"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
-    glUniform3f(glGetUniformLocation(s.sky.id, "u_SkyGround"), sky.ground.r, sky.ground.g, sky.ground.b);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(s.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
-  }
+  if (s.Sky()) s.DrawSky(sky);
 
   if (!s.transparent.empty()) {
     glEnable(GL_BLEND);
@@ -732,6 +763,20 @@ void GlRenderer::PrepareShader(const std::shared_ptr<Shader>& shader, glm::ivec2
   ShaderPrograms& entry = s.ProgramsFor(shader);
   if (built || entry.main.id == s.fallback.id) return;  // drawn before, or it did not compile
   s.WarmUp(entry, glm::max(size, glm::ivec2(1)), opaque, transparent);
+}
+
+void GlRenderer::PrepareFrameParts(glm::ivec2 size) {
+  State& s = *state_;
+  s.ShadowMap();
+  if (!s.Sky()) return;
+  // Drawn into a few pixels, with the state DrawFrame draws it in (what lies there is cleared
+  // next); the GL makes its code for that state now.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  SetDrawingState();
+  glViewport(0, 0, std::min(size.x, 4), std::min(size.y, 4));
+  s.DrawSky(SkySettings{});
+  glBindVertexArray(0);
+  glUseProgram(0);
 }
 
 void GlRenderer::Flush() const { glFlush(); }

@@ -37,6 +37,10 @@ class GlRenderer {
   // those states is done too. Before a frame's DrawFrame, which draws
   // over those pixels; leaves the state as DrawFrame sets it anyway.
   void PrepareShader(const std::shared_ptr<Shader>& shader, glm::ivec2 size, bool opaque, bool transparent);
+  // Makes what a lit frame draws with beyond its materials' shaders: the shadow map, and the
+  // sky's program, drawn once in a few pixels so that the GL's own compiling is done too. Like
+  // PrepareShader, before a frame's DrawFrame; a frame that needs them makes them anyway.
+  void PrepareFrameParts(glm::ivec2 size);
   // RGBA rows bottom to top of the default framebuffer.
   std::vector<std::uint8_t> ReadPixels(glm::ivec2 size) const;
   // Hands the drawing asked for so far to the GL to carry out, without waiting for it.

@@ -23,6 +23,7 @@ class GraphicsOutput {
   // As GlRenderer's functions of the same names (gl_renderer.h).
   virtual FrameStatistics DrawFrame(glm::ivec2 size, const Camera* camera, const Light* light, const SkySettings& sky,
                                     const std::vector<MeshRenderer*>& renderers) = 0;
+  virtual void PrepareFrameParts(glm::ivec2 size) = 0;
   virtual void PrepareShader(const std::shared_ptr<Shader>& shader, glm::ivec2 size, bool opaque, bool transparent) = 0;
   virtual std::vector<std::uint8_t> ReadPixels(glm::ivec2 size) const = 0;
   virtual void Flush() const = 0;

@@ -96,7 +96,8 @@ class RenderSystem : public WorldSystem {
   // Makes the GL ready to draw with `uses` (their programs compiled and the GL's code for the
   // passes they are drawn in made), one shader a drawn frame before it is drawn, so that the
   // first frame of a scene that uses them does not wait for it (a splash screen asks for the next
-  // scene's). A shader drawn before is skipped, one asked for twice is prepared once for both
+  // scene's). The first such frame prepares what every lit frame draws with (the shadow map and
+  // the sky). A shader drawn before is skipped, one asked for twice is prepared once for both
   // uses; without a window, or with one that draws only pictures, nothing is done.
   void PrepareShaders(const std::vector<ShaderUse>& uses);
   // Real time the frames spent preparing shaders so far, in milliseconds (start-up timings).
@@ -168,6 +169,7 @@ class RenderSystem : public WorldSystem {
   bool drawOnlyPictures_ = false;
   long long framesDrawn_ = 0;
   std::vector<ShaderUse> shadersToPrepare_;  // in the order asked for
+  bool framePartsPrepared_ = false;  // the renderer's own: shadow map and sky, before the shaders
   std::vector<std::shared_ptr<Shader>> shadersAskedFor_;  // kept: a pointer stays theirs
   double shaderPreparationMilliseconds_ = 0.0;
   glm::ivec2 headlessScreenSize_{540, 960};

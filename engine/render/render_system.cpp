@@ -45,6 +45,7 @@ void RenderSystem::UseOutput(Window* window, std::unique_ptr<GraphicsOutput> out
   window_ = window;
   shadersToPrepare_.clear();
   shadersAskedFor_.clear();
+  framePartsPrepared_ = false;
   output_ = std::move(output);
 }
 
@@ -179,9 +180,14 @@ void RenderSystem::PrepareShaders(const std::vector<ShaderUse>& uses) {
 void RenderSystem::PrepareNextShader() {
   if (shadersToPrepare_.empty() || !output_) return;
   const auto started = std::chrono::steady_clock::now();
-  const ShaderUse use = shadersToPrepare_.front();
-  shadersToPrepare_.erase(shadersToPrepare_.begin());
-  output_->PrepareShader(use.shader, screenSize(), use.opaque, use.transparent);
+  if (!framePartsPrepared_) {
+    framePartsPrepared_ = true;
+    output_->PrepareFrameParts(glm::max(screenSize(), glm::ivec2(1)));
+  } else {
+    const ShaderUse use = shadersToPrepare_.front();
+    shadersToPrepare_.erase(shadersToPrepare_.begin());
+    output_->PrepareShader(use.shader, screenSize(), use.opaque, use.transparent);
+  }
   shaderPreparationMilliseconds_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 

@@ -20,6 +20,7 @@ class WindowOutput final : public GraphicsOutput {
                             const std::vector<MeshRenderer*>& renderers) override {
     return gl_.DrawFrame(size, camera, light, sky, renderers);
   }
+  void PrepareFrameParts(glm::ivec2 size) override { gl_.PrepareFrameParts(size); }
   void PrepareShader(const std::shared_ptr<Shader>& shader, glm::ivec2 size, bool opaque, bool transparent) override {
     gl_.PrepareShader(shader, size, opaque, transparent);
   }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include "engine/core/background_launch.h"
@@ -15,6 +14,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_fonts.h"
+#include "engine/ui/ui_gl_renderer.h"
 #include "engine/ui/ui_paint.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window.h"
@@ -48,10 +48,10 @@ UiFontBake::UiFontBake() : baking_(std::make_unique<Baking>()) {
   // In the browser the bake runs when the overlay takes it.
   baking->done = std::async(kBackgroundLaunch, [baking] {
     baking->fonts.Build(*baking->atlas);
-    // Rasterises every glyph and makes the 32-bit pixels that the GL backend uploads.
+    // Rasterises every glyph into the 8-bit coverage that the overlay uploads.
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    baking->atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+    baking->atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
   });
 }
 
@@ -75,6 +75,7 @@ struct UiOverlay::State {
   Window* window = nullptr;
   ImGuiContext* context = nullptr;
   std::unique_ptr<ImFontAtlas> atlas;  // the context's fonts; it outlives the context
+  std::unique_ptr<UiGlRenderer> renderer;
   UiFonts fonts;
   bool textInputOn = false;
   WorldTextOrder worldTextOrder;
@@ -99,11 +100,13 @@ UiOverlay::UiOverlay(World& world, Window& window, UiFontBake fonts) : state_(st
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini next to the game
   io.LogFilename = nullptr;
-#ifdef __EMSCRIPTEN__
-  ImGui_ImplOpenGL3_Init("#version 300 es");
-#else
-  ImGui_ImplOpenGL3_Init("#version 330 core");
-#endif
+  io.BackendRendererName = "slicerun";
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;  // lists may pass 65,536 vertices
+  state_->renderer = std::make_unique<UiGlRenderer>();
+  state_->renderer->UploadFontAtlas(*state_->atlas);
+  // The CPU copy of the atlas's pixels (2 MB for the 1024 x 2048 atlas of the sizes baked) is
+  // not needed once uploaded.
+  state_->atlas->ClearTexData();
   ImGui::SetCurrentContext(previous ? previous : state_->context);
   SDL_StopTextInput();  // SDL starts with text input on; it is on only while a field is edited
 
@@ -119,7 +122,7 @@ UiOverlay::UiOverlay(World& world, Window& window, UiFontBake fonts) : state_(st
 UiOverlay::~UiOverlay() {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(state_->context);
-  ImGui_ImplOpenGL3_Shutdown();
+  state_->renderer.reset();
   ImGui::DestroyContext(state_->context);
   ImGui::SetCurrentContext(previous == state_->context ? nullptr : previous);
   if (state_->textInputOn) SDL_StopTextInput();
@@ -141,11 +144,6 @@ void UiOverlay::State::Draw() {
   io.DisplayFramebufferScale = ImVec2(screenSize.x / windowSize.x, screenSize.y / windowSize.y);
   io.DeltaTime = std::max(world->time().unscaledDeltaTime, 1.0f / 1000.0f);
 
-  ImGui_ImplOpenGL3_NewFrame();
-  // The first NewFrame uploads the baked font atlas as a texture; the CPU copies of its pixels
-  // (an 8-bit and a 32-bit one: 10 MB for the 1024 x 2048 atlas of the sizes baked) are not
-  // needed after that.
-  if (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32) io.Fonts->ClearTexData();
   ImGui::NewFrame();
   PaintContext paint;
   paint.drawList = ImGui::GetBackgroundDrawList();
@@ -156,7 +154,7 @@ void UiOverlay::State::Draw() {
   PaintCanvases(paint, ui);
   if (!ui.notice().empty()) PaintNotice(paint, ui.notice());
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  renderer->Draw(*ImGui::GetDrawData());
   FollowFocus(ui);
 }
 

@@ -217,6 +217,25 @@ TEST_F(OffscreenScene, PreparedShadersLeaveTheNextFrameAsItWouldBe) {
   }
 }
 
+// A window that opens on frames without a camera (a splash of UI alone) makes the sky's program
+// and the shadow map only when it prepares a scene's shaders or first draws with them: the lit
+// frame that follows must be exactly what a renderer that drew it from the start gives.
+TEST_F(OffscreenScene, ALitSceneAfterCameralessFramesLooksAsDrawnFromTheStart) {
+  render->PrepareShaders({{engine::Shader::Find("standard"), true, false}});
+  for (int frame = 0; frame < 3; ++frame) world->Frame();  // clears only, and the preparation
+  AddGroundCameraAndSun();
+  AddMeshObject(*world, "Cube", engine::CreateCubeMesh(glm::vec3(1.0f)), Lit(glm::vec4(0.9f, 0.15f, 0.1f, 1)),
+                glm::vec3(0.0f, 0.5f, 0.0f));
+  world->Frame();
+  const Frame afterSplash = ReadFrame(*render);
+
+  render->UseWindow(window.get());  // a new renderer, which makes them in its first frame
+  world->Frame();
+  const Frame fromTheStart = ReadFrame(*render);
+  ASSERT_EQ(afterSplash.size, fromTheStart.size);
+  EXPECT_EQ(afterSplash.pixels, fromTheStart.pixels);
+}
+
 }  // namespace
 
 namespace render_test {

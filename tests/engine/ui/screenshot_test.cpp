@@ -67,6 +67,18 @@ class UiScreenshot : public ::testing::Test {
     return count;
   }
 
+  // Pixels outside `rect` and its edge pixels for which `test` holds.
+  template <typename Test>
+  int CountOutside(const Frame& frame, const UiRect& rect, Test test) {
+    int count = 0;
+    for (int y = 0; y < frame.size.y; ++y)
+      for (int x = 0; x < frame.size.x; ++x) {
+        const bool near = x >= int(rect.min.x) - 1 && x <= int(rect.max.x) && y >= int(rect.min.y) - 1 && y <= int(rect.max.y);
+        if (!near && test(frame.At(x, y))) ++count;
+      }
+    return count;
+  }
+
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::World> world;
   std::unique_ptr<engine::UiOverlay> overlay;
@@ -163,6 +175,43 @@ TEST_F(UiScreenshot, TheNoticeShowsOverEverythingAtTheTop) {
   const Frame cleared = ReadFrame(*render);
   EXPECT_EQ(Count(cleared, top, IsDark), 0);
   EXPECT_GT(Count(cleared, top, IsGreen), topPixels * 9 / 10);
+}
+
+// A text longer than its input field is cut at the field's edges (the draw command's clip
+// rectangle, whose GL scissor box counts rows from the bottom), above and below the screen's middle.
+TEST_F(UiScreenshot, AnInputFieldsLongTextIsCutAtTheFieldsEdges) {
+  Element("Cover", {0.5f, 0.5f}, {0, 0}, {1080, 1920})->AddComponent<engine::Image>()->color =
+      engine::Color(0.05f, 0.05f, 0.08f, 1.0f);
+  for (float height : {600.0f, -600.0f}) {
+    SCOPED_TRACE(height);
+    engine::GameObject* field = Element("Field", {0.5f, 0.5f}, {0, height}, {400, 120});
+    auto* input = field->AddComponent<engine::InputField>();
+    input->text = "WWWWWWWWWWWWWWWWWWWWWWWW";
+    input->fontSize = 80;
+    input->textColor = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    world->Frame();
+    const Frame frame = ReadFrame(*render);
+    const UiRect box = ScreenRect(field);
+    EXPECT_GT(Count(frame, box, IsWhite), int(box.size().x * box.size().y) / 20) << "the text within the field";
+    EXPECT_EQ(CountOutside(frame, box, IsWhite), 0) << "cut at the field's edges";
+    field->SetActive(false);
+  }
+}
+
+// ImGui's indices are 16 bits: a UI of more than 65,536 vertices draws its later shapes from a
+// further block of vertices, and those shapes still show where they belong.
+TEST_F(UiScreenshot, AUiOfMoreThanSixtyFiveThousandVerticesDrawsItsLastShapeInPlace) {
+  // 17,000 small dark squares in the lower left corner, four vertices each, then a green one.
+  for (int i = 0; i < 17000; ++i)
+    Element("Square", {0.0f, 0.0f}, {60, 60}, {40, 40})->AddComponent<engine::Image>()->color =
+        engine::Color(0.05f, 0.05f, 0.08f, 1.0f);
+  engine::GameObject* last = Element("Last", {1.0f, 1.0f}, {-200, -300}, {240, 240});
+  last->AddComponent<engine::Image>()->color = engine::Color(0.1f, 0.8f, 0.2f, 1.0f);
+  world->Frame();
+  const Frame frame = ReadFrame(*render);
+  const UiRect box = ScreenRect(last);
+  EXPECT_GT(Count(frame, box, IsGreen), int(box.size().x * box.size().y) * 8 / 10);
+  EXPECT_EQ(CountOutside(frame, box, IsGreen), 0) << "only there";
 }
 
 }  // namespace

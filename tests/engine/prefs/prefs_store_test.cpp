@@ -383,8 +383,8 @@ TEST(Prefs, AStoreOpenedAheadIsTheOneAFirstUseWouldOpen) {
     EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel", 0), readsTheFile ? 7 : 0);
     engine::Prefs::SetInt("CurrentLevel", 8);
     EXPECT_EQ(engine::Prefs::GetInt("CurrentLevel", 0), 8);
-    if (c.folderUsable) EXPECT_EQ(PrefsStore(data / "prefs.sqlite3").GetInt("CurrentLevel"), readsTheFile ? 8 : 7);
     if (c.folderUsable) {
+      EXPECT_EQ(PrefsStore(data / "prefs.sqlite3").GetInt("CurrentLevel"), readsTheFile ? 8 : 7);
       EXPECT_TRUE(log.lines().empty());
     } else {
       ASSERT_EQ(log.lines().size(), 1u);

@@ -566,7 +566,15 @@ void PhysicsWorld::Step(float seconds) {
   contacts_.Gather(*dispatcher_);
   BeginReports();
   const auto& events = contacts_.events();
-  for (std::size_t i = 0; i < events.size(); ++i) Report(events[i]);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    Report(events[i]);
+    // A report that cut an item made its pieces' colliders: their hulls start now, while the
+    // frame goes on, and are waited for in the next Sync.
+    if (colliders_.size() > hullsLookedAt_) {
+      hullPrebuilds_.Post(colliders_, hullsLookedAt_);
+      hullsLookedAt_ = colliders_.size();
+    }
+  }
   EndReports();
 }
 
@@ -574,6 +582,7 @@ void PhysicsWorld::EndOfFrame() {
   FlushExits();
   std::erase(colliders_, nullptr);
   std::erase(bodies_, nullptr);
+  hullsLookedAt_ = colliders_.size();  // the next Sync looks at every collider anyway
 }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {

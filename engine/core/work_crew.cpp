@@ -76,9 +76,10 @@ void WorkCrew::Run(std::size_t count, const std::function<void(std::size_t)>& pa
   count_ = 0;
 }
 
-void WorkCrew::Post(Task& task) {
+void WorkCrew::Post(Task& task, std::size_t size) {
   assert(task.state_.load() != Task::State::Queued && task.state_.load() != Task::State::Running &&
          "a task is posted again only once it has been collected");
+  task.size_ = size;
   if (threads_.empty()) {
     task.state_.store(Task::State::Queued);  // done by Collect
     return;
@@ -91,6 +92,10 @@ void WorkCrew::Post(Task& task) {
   waiting_.fetch_add(1);
   // A standing worker finds the task by itself; otherwise one is woken (it wakes the next).
   if (standing_.load() == 0) WakeOne();
+}
+
+void WorkCrew::StandBy() {
+  if (!threads_.empty() && standing_.load() == 0) WakeOne();
 }
 
 void WorkCrew::Collect(std::span<Task* const> tasks) {
@@ -120,8 +125,9 @@ void WorkCrew::Collect(std::span<Task* const> tasks) {
 bool WorkCrew::TakeWork(Task*& task, const std::function<void(std::size_t)>*& part, std::size_t& index) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!queue_.empty()) {
-    task = queue_.front();
-    queue_.erase(queue_.begin());
+    const auto largest = std::max_element(queue_.begin(), queue_.end(), [](const Task* a, const Task* b) { return a->size_ < b->size_; });
+    task = *largest;
+    queue_.erase(largest);
     task->state_.store(Task::State::Running);
   } else if (part_ != nullptr && next_ < count_) {
     part = part_;

@@ -50,6 +50,7 @@ class WorkCrew {
     friend class WorkCrew;
     enum class State { Idle, Queued, Running, Done };
     std::atomic<State> state_{State::Idle};
+    std::size_t size_ = 0;  // as posted
   };
 
   // `workers` threads besides the caller; 0 runs everything on the caller.
@@ -65,8 +66,12 @@ class WorkCrew {
   // Calls part(0) ... part(count - 1), spread over the caller and the workers.
   void Run(std::size_t count, const std::function<void(std::size_t)>& part);
 
-  // Queues `task` for the next free worker and returns at once.
-  void Post(Task& task);
+  // Queues `task` for the next free worker and returns at once. Of the tasks waiting, a worker
+  // takes the largest `size` first (the longest work, so that it does not end the batch alone).
+  void Post(Task& task, std::size_t size = 0);
+  // Wakes a worker to stand by for work about to be posted, so that it begins without a
+  // wake-up's delay; nothing when one stands by already or none sleeps.
+  void StandBy();
   // Returns once every task of `tasks` (each posted, or already collected) has done its work:
   // the caller does those no worker has begun, in the order given, then waits for the others.
   void Collect(std::span<Task* const> tasks);
@@ -89,7 +94,7 @@ class WorkCrew {
   std::size_t count_ = 0;
   std::size_t next_ = 0;  // next part to hand out
   std::size_t done_ = 0;  // parts finished
-  std::vector<Task*> queue_;  // posted tasks no one has begun, oldest first
+  std::vector<Task*> queue_;  // posted tasks no one has begun, in posting order
   // Read without the lock by workers looking for work.
   std::atomic<int> waiting_{0};   // queued tasks and batch parts not handed out
   std::atomic<int> standing_{0};  // workers spinning for work before they sleep

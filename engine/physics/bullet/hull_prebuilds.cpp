@@ -60,7 +60,7 @@ void HullPrebuilds::PostWaiting() {
   for (std::size_t i = 0; i < jobCount_; ++i) {
     Job& job = *jobs_[i];
     if (job.stage != Job::Stage::Waiting) continue;
-    WorkCrew::Shared().Post(job);
+    WorkCrew::Shared().Post(job, job.points.size());
     job.stage = Job::Stage::Posted;
   }
 }

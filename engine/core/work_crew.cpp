@@ -15,6 +15,8 @@ constexpr auto kCollectSpin = std::chrono::milliseconds(4);
 // and a standing worker takes one without a wake-up's cost (tens of microseconds for the thread
 // that posts, a tenth of a millisecond before the work begins).
 constexpr auto kStandBy = std::chrono::microseconds(600);
+// Workers standing by at once: a cut posts the hulls of its two pieces together.
+constexpr int kStandingWorkers = 2;
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -91,11 +93,11 @@ void WorkCrew::Post(Task& task, std::size_t size) {
   }
   waiting_.fetch_add(1);
   // A standing worker finds the task by itself; otherwise one is woken (it wakes the next).
-  if (standing_.load() == 0) WakeOne();
+  if (waiting_.load() > standing_.load()) WakeOne();
 }
 
 void WorkCrew::StandBy() {
-  if (!threads_.empty() && standing_.load() == 0) WakeOne();
+  if (!threads_.empty() && standing_.load() < kStandingWorkers) WakeOne();
 }
 
 void WorkCrew::Collect(std::span<Task* const> tasks) {
@@ -172,7 +174,7 @@ void WorkCrew::WorkerLoop() {
     if (TakeWork(task, part, index)) {
       stoodBy = false;
       // Someone for what comes next: a worker for work still waiting, or one to stand by.
-      if (waiting_.load() > 0 || standing_.load() == 0) WakeOne();
+      if (waiting_.load() > 0 || standing_.load() < kStandingWorkers) WakeOne();
       if (task) {
         task->Work();
         task->state_.store(Task::State::Done, std::memory_order_release);
@@ -184,9 +186,10 @@ void WorkCrew::WorkerLoop() {
       }
       continue;
     }
-    // Nothing to do: one worker at a time stands by for a while, the others sleep.
-    int nobody = 0;
-    if (!stoodBy && standing_.compare_exchange_strong(nobody, 1)) {
+    // Nothing to do: a few workers at a time stand by for a while, the others sleep.
+    int standing = standing_.load();
+    if (!stoodBy && standing < kStandingWorkers && standing_.compare_exchange_strong(standing, standing + 1)) {
+      if (standing + 1 < kStandingWorkers) WakeOne();  // the next to stand by, woken by a worker
       const auto until = Clock::now() + kStandBy;
       while (waiting_.load(std::memory_order_relaxed) == 0 && !stopping_.load(std::memory_order_relaxed) && Clock::now() < until)
         for (int i = 0; i < 32; ++i) Pause();

@@ -122,6 +122,8 @@ void WorkCrew::Collect(std::span<Task* const> tasks) {
       for (int i = 0; i < 64; ++i) Pause();
     while (task->state_.load(std::memory_order_acquire) == Task::State::Running) task->state_.wait(Task::State::Running);
   }
+  // A worker that marked one of them done may still be inside its marking: past the lock, none is.
+  std::lock_guard<std::mutex> lock(mutex_);
 }
 
 bool WorkCrew::TakeWork(Task*& task, const std::function<void(std::size_t)>*& part, std::size_t& index) {
@@ -177,6 +179,9 @@ void WorkCrew::WorkerLoop() {
       if (waiting_.load() > 0 || standing_.load() < kStandingWorkers) WakeOne();
       if (task) {
         task->Work();
+        // Marked done under the lock, which Collect takes before it returns: the task may go
+        // as soon as Collect has returned, and by then no worker touches it.
+        std::lock_guard<std::mutex> lock(mutex_);
         task->state_.store(Task::State::Done, std::memory_order_release);
         task->state_.notify_all();
       } else {

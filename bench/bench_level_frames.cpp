@@ -5,10 +5,12 @@
 // frame), so a frame that another program's work on the machine happened to delay does not
 // count as slow. The figure judged is the worst frame after each level's first (the frame a
 // level starts in places the level and may take longer), over all twelve levels: goal 2 ms,
-// printed as `worst_ms`, with `ratio` = worst_ms / goal (1 or less meets it). `level_worst_ms_N`
-// gives each level's worst, `worst_frame` the number of the worst frame (as --frames counts),
-// `first_frame_ms` the play scene's first frame in the first run (the load of the scene, its
-// meshes and level 1; later runs in this process find the meshes loaded).
+// printed as `worst_ms`, with `ratio` = worst_ms / goal (1 or less meets it). A level's first
+// frame is the one in which the game raises its level start (level 1's is the frame after the
+// play scene's first, where the game controller starts). `level_worst_ms_N` gives each level's
+// worst, `worst_frame` the number of the worst frame (as --frames counts), `first_frame_ms` the
+// play scene's first frame in the first run (the load of the scene and its meshes; later runs in
+// this process find the meshes loaded).
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +43,7 @@ struct FrameRecord {
   double milliseconds = 0.0;
   int level = 0;           // levels started before the end of this frame (0: none yet)
   bool levelFirst = false;  // a level started in this frame
+  bool sceneFirst = false;  // the play scene was made in this frame (level 1 starts in the next)
 };
 
 // One whole run: every frame's time and the level it belongs to.
@@ -54,6 +57,7 @@ std::vector<FrameRecord> PlayLevels(const std::filesystem::path& dataFolder) {
   std::vector<FrameRecord> frames;
   frames.reserve(1 << 15);
   {
+    bool levelStarted = false;  // the game raised its level start during the frame (outlives the game)
     engine::Application application(program.engine);
     engine::World& world = application.world();
     engine::AudioOptions audio;
@@ -64,20 +68,23 @@ std::vector<FrameRecord> PlayLevels(const std::filesystem::path& dataFolder) {
     scenes.LoadSceneNow(0);
     application.Begin();
     engine::Handle<flow::GameManager> game;
-    bool wasOver = true;
     int level = 0;
     while (application.RunFrame()) {
-      // Looked at between frames, outside the time measured.
-      if (!game) game = world.FindObjectOfType<flow::GameManager>();
+      // Looked at between frames, outside the time measured. The game starts level 1 in the
+      // frame after the play scene's first (its controller's Start), later levels from a button.
       FrameRecord record;
+      if (!game && (game = world.FindObjectOfType<flow::GameManager>())) {
+        game->levelStartedEvent.Subscribe([&levelStarted] { levelStarted = true; });
+        record.sceneFirst = true;
+      }
       // A whole frame: its steps (one a frame here, at the fixed 1/60 s) and its drawing.
       record.milliseconds = application.lastStepMilliseconds() * std::max(1, world.stepsInLastFrame()) +
                             application.lastDrawMilliseconds();
-      if (game && wasOver && !game->gameOver) {
+      if (levelStarted) {
         ++level;
         record.levelFirst = true;
+        levelStarted = false;
       }
-      if (game) wasOver = game->gameOver;
       record.level = level;
       frames.push_back(record);
     }
@@ -103,7 +110,7 @@ void BM_LevelFrames(benchmark::State& state) {
     if (fastest.empty()) {
       fastest = run;
       for (const FrameRecord& frame : run)
-        if (frame.levelFirst) {
+        if (frame.sceneFirst) {
           coldFirstFrame = frame.milliseconds;
           break;
         }
@@ -120,7 +127,7 @@ void BM_LevelFrames(benchmark::State& state) {
   std::size_t worstFrame = 0;
   for (std::size_t i = 0; i < fastest.size(); ++i) {
     const FrameRecord& frame = fastest[i];
-    if (frame.level == 0) continue;  // the boot scene
+    if (frame.level == 0) continue;  // the boot scene, and the play scene's first frame
     if (frame.levelFirst) continue;
     const int level = std::min(frame.level, kLevels);
     if (frame.milliseconds > levelWorst[level]) {

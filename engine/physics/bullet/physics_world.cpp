@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
+#include "engine/core/work_crew.h"
 #include "engine/physics/bullet/bullet_math.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/rigidbody.h"
@@ -581,7 +582,19 @@ void PhysicsWorld::Step(float seconds) {
   contacts_.Gather(*dispatcher_);
   BeginReports();
   const auto& events = contacts_.events();
-  for (std::size_t i = 0; i < events.size(); ++i) Report(events[i]);
+  // Items are cut where they enter a trigger, and their pieces' hulls are posted to the crew
+  // right after: a worker woken now stands ready for them by then.
+  const auto entering = [](const PendingEvent& event) { return event.kind == ContactEvent::TriggerEnter; };
+  if (std::any_of(events.begin(), events.end(), entering)) WorkCrew::Shared().StandBy();
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    Report(events[i]);
+    // A report that cut an item made its pieces' colliders: their hulls start now, while the
+    // frame goes on, and are waited for in the next Sync.
+    if (colliders_.size() > hullsLookedAt_) {
+      hullPrebuilds_.Post(colliders_, hullsLookedAt_);
+      hullsLookedAt_ = colliders_.size();
+    }
+  }
   EndReports();
 }
 
@@ -589,6 +602,7 @@ void PhysicsWorld::EndOfFrame() {
   FlushExits();
   std::erase(colliders_, nullptr);
   std::erase(bodies_, nullptr);
+  hullsLookedAt_ = colliders_.size();  // the next Sync looks at every collider anyway
 }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {

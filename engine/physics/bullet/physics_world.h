@@ -138,7 +138,8 @@ class PhysicsWorld {
   bool syncing_ = false;
   int reporting_ = 0;
   ContactTracker contacts_;
-  HullPrebuilds hullPrebuilds_;  // hulls of the running Sync, built side by side
+  HullPrebuilds hullPrebuilds_;  // hulls of the coming Sync, built side by side
+  std::size_t hullsLookedAt_ = 0;  // colliders_ before this were looked at for hulls to start
   std::vector<std::pair<Handle<Collider>, Handle<Collider>>> pendingExits_;  // (stays, goes)
 };
 

@@ -69,36 +69,10 @@ BuiltShape Capsule(const ShapeDescription& d, const glm::vec3& scale) {
 }
 
 BuiltShape Hull(const Mesh& mesh, const glm::vec3& scale) {
-  const auto& vertices = mesh.vertices();
-  std::vector<float> scaled;
-  scaled.reserve(vertices.size() * 3);
-  for (const glm::vec3& v : vertices) {
-    const glm::vec3 p = v * scale;
-    scaled.insert(scaled.end(), {p.x, p.y, p.z});
-  }
-  btConvexHullComputer computer;
-  computer.compute(scaled.data(), 3 * sizeof(float), static_cast<int>(vertices.size()), kHullMargin, 0.25f);
-  if (computer.vertices.size() == 0)
-    return Error("its mesh \"" + mesh.name() + "\" has no hull (fewer than one distinct vertex)");
-  const btVector3* points = &computer.vertices[0];
-  int count = computer.vertices.size();
-  btConvexHullShape full(&points[0].x(), count, sizeof(btVector3));
-  full.setMargin(0);
-  btShapeHull reduced(&full);
-  if (count > kMaxHullPoints && reduced.buildHull(0) && reduced.numVertices() >= 4) {
-    points = reduced.getVertexPointer();
-    count = reduced.numVertices();
-  }
-  btVector3 centroid(0, 0, 0);
-  for (int i = 0; i < count; ++i) centroid += points[i];
-  centroid /= static_cast<btScalar>(count);
-  auto hull = std::make_unique<btConvexHullShape>();
-  hull->setMargin(kHullMargin);  // before the box is cached: it includes the margin
-  for (int i = 0; i < count; ++i) hull->addPoint(points[i] - centroid, false);
-  hull->recalcLocalAabb();
-  BuiltShape built;
-  built.shape = std::move(hull);
-  built.offset = ToGlm(centroid);
+  std::vector<float> points;
+  HullPoints(mesh, scale, points);
+  BuiltShape built = HullOfPoints(points);
+  if (!built.error.empty()) built.error = "its mesh \"" + mesh.name() + "\" has no hull (" + built.error + ")";
   return built;
 }
 
@@ -130,6 +104,48 @@ BuiltShape Triangles(const Mesh& mesh, const glm::vec3& scale) {
   return built;
 }
 }  // namespace
+
+void HullPoints(const Mesh& mesh, const glm::vec3& scale, std::vector<float>& points) {
+  const auto& vertices = mesh.vertices();
+  points.clear();
+  points.reserve(vertices.size() * 3);
+  for (const glm::vec3& v : vertices) {
+    const glm::vec3 p = v * scale;
+    points.insert(points.end(), {p.x, p.y, p.z});
+  }
+}
+
+BuiltShape HullOfPoints(const std::vector<float>& points) {
+  btConvexHullComputer computer;
+  computer.compute(points.data(), 3 * sizeof(float), static_cast<int>(points.size() / 3), kHullMargin, 0.25f);
+  if (computer.vertices.size() == 0) return Error("fewer than one distinct vertex");
+  const btVector3* hullPoints = &computer.vertices[0];
+  int count = computer.vertices.size();
+  btConvexHullShape full(&hullPoints[0].x(), count, sizeof(btVector3));
+  full.setMargin(0);
+  btShapeHull reduced(&full);
+  if (count > kMaxHullPoints && reduced.buildHull(0) && reduced.numVertices() >= 4) {
+    hullPoints = reduced.getVertexPointer();
+    count = reduced.numVertices();
+  }
+  btVector3 centroid(0, 0, 0);
+  for (int i = 0; i < count; ++i) centroid += hullPoints[i];
+  centroid /= static_cast<btScalar>(count);
+  auto hull = std::make_unique<btConvexHullShape>();
+  hull->setMargin(kHullMargin);  // before the box is cached: it includes the margin
+  for (int i = 0; i < count; ++i) hull->addPoint(hullPoints[i] - centroid, false);
+  hull->recalcLocalAabb();
+  BuiltShape built;
+  built.shape = std::move(hull);
+  built.offset = ToGlm(centroid);
+  return built;
+}
+
+bool BuildsHull(const ShapeDescription& d, const Mesh* mesh, const glm::vec3& scale, bool convexOnly) {
+  if (!Finite(scale) || !Finite(d.size) || !Finite(d.center) || !std::isfinite(d.radius) || !std::isfinite(d.height)) return false;
+  if (d.kind != ShapeKind::ConvexMesh && !(d.kind == ShapeKind::TriangleMesh && convexOnly)) return false;
+  return mesh && mesh->vertexCount() > 0;
+}
 
 BuiltShape BuildShape(const ShapeDescription& d, const Mesh* mesh, const glm::vec3& scale, bool convexOnly) {
   if (!Finite(scale)) return Error("its object's scale is not finite");

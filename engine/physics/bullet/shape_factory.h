@@ -30,4 +30,15 @@ struct BuiltShape {
 // body cannot carry triangles).
 BuiltShape BuildShape(const ShapeDescription& description, const Mesh* mesh, const glm::vec3& scale, bool convexOnly);
 
+// Whether BuildShape, given the same, builds a convex hull of the mesh (and nothing else can fail
+// first): such a shape is HullOfPoints of the mesh's HullPoints, bit for bit, and can be built
+// from those points on another thread.
+bool BuildsHull(const ShapeDescription& description, const Mesh* mesh, const glm::vec3& scale, bool convexOnly);
+// The mesh's vertices times `scale`, as x, y, z floats, into `points` (its room is reused).
+void HullPoints(const Mesh& mesh, const glm::vec3& scale, std::vector<float>& points);
+// The convex hull of `points` (x, y, z floats). Touches nothing else, so hulls can be built on
+// several threads at once. When the points have no hull, `error` says why (without the mesh's
+// name, which the caller adds).
+BuiltShape HullOfPoints(const std::vector<float>& points);
+
 }  // namespace engine::detail

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/log.h"
 #include "physics_scene.h"
 
@@ -154,6 +156,81 @@ TEST(Pieces, HullsBuiltTogetherAreTheHullsBuiltAlone) {
     PhysicsScene alone;
     MeshTable aloneMeshes;
     engine::GameObject* piece = place(alone, aloneMeshes, i);
+    alone.Steps(30);
+    const Outcome expected = outcome(*piece);
+    EXPECT_GT(expected.bounds.size().x, 0.5f) << i;
+    EXPECT_EQ(built[i].bounds.min(), expected.bounds.min()) << i;
+    EXPECT_EQ(built[i].bounds.max(), expected.bounds.max()) << i;
+    EXPECT_EQ(built[i].position, expected.position) << i;
+    EXPECT_EQ(built[i].rotation, expected.rotation) << i;
+  }
+}
+
+// On a ball's entering, makes pieces as a cut does, in the contact report: each gets a convex mesh
+// collider and a dynamic body, so their hulls begin building there, before the Sync that needs
+// them. Later in the frame (its Update) two pieces change (a new mesh, a new scale): the hulls
+// begun from what they were must not be used.
+struct MakesPiecesOnContact : engine::Component {
+  std::function<void(int)> place;
+  std::function<void()> change;
+  int made = 0;
+  void OnTriggerEnter(engine::Collider&) override {
+    if (made) return;
+    for (int i = 0; i < 5; ++i) place(i);
+    made = 1;
+  }
+  void Update() override {
+    if (made != 1) return;
+    change();
+    made = 2;
+  }
+};
+
+TEST(Pieces, HullsBegunInAContactReportAreTheHullsBuiltAlone) {
+  constexpr int kPieces = 5;
+  constexpr int kNewMesh = 2, kNewScale = 4;
+  const glm::vec3 newScale(1.5f, 1.0f, 0.5f);
+  auto place = [&](PhysicsScene& scene, MeshTable& meshes, int i, bool final) {
+    engine::GameObject* piece = scene.world.CreateObject("Piece" + std::to_string(i));
+    piece->transform().SetPosition(glm::vec3(10.0f * static_cast<float>(i), 5.0f, 0.0f));
+    piece->transform().SetRotation(glm::angleAxis(0.3f * static_cast<float>(i + 1), glm::normalize(glm::vec3(1, 2, 3))));
+    meshes.Set(*piece, LumpyTube(final && i == kNewMesh ? 7 : i));
+    if (final && i == kNewScale) piece->transform().SetLocalScale(newScale);
+    piece->AddComponent<engine::MeshCollider>()->convex = true;
+    piece->AddComponent<Rigidbody>()->AddForce(glm::vec3(0, 0, 1), engine::ForceMode::Impulse);
+    return piece;
+  };
+  struct Outcome {
+    engine::Bounds bounds;
+    glm::vec3 position;
+    glm::quat rotation;
+  };
+  auto outcome = [](engine::GameObject& piece) {
+    return Outcome{piece.GetComponent<engine::MeshCollider>()->bounds(), piece.transform().position(), piece.transform().rotation()};
+  };
+
+  PhysicsScene reported;
+  MeshTable reportedMeshes;
+  engine::GameObject* zone = reported.Box("Zone", glm::vec3(-50, 0, 0), glm::vec3(2), Body::None, true);
+  auto* maker = zone->AddComponent<MakesPiecesOnContact>();
+  std::vector<engine::GameObject*> pieces;
+  maker->place = [&](int i) { pieces.push_back(place(reported, reportedMeshes, i, false)); };
+  maker->change = [&] {
+    reportedMeshes.Set(*pieces[kNewMesh], LumpyTube(7));
+    pieces[kNewScale]->transform().SetLocalScale(newScale);
+  };
+  reported.Sphere("Ball", glm::vec3(-50, 2, 0), 0.3f, Body::Dynamic);
+  for (int frame = 0; frame < 120 && !maker->made; ++frame) reported.Steps(1);
+  ASSERT_EQ(maker->made, 2) << "the ball reached the zone";
+  ASSERT_EQ(pieces.size(), static_cast<std::size_t>(kPieces));
+  reported.Steps(30);
+  std::vector<Outcome> built;  // read before another world exists: queries go to the newest one
+  for (engine::GameObject* piece : pieces) built.push_back(outcome(*piece));
+
+  for (int i = 0; i < kPieces; ++i) {
+    PhysicsScene alone;
+    MeshTable aloneMeshes;
+    engine::GameObject* piece = place(alone, aloneMeshes, i, true);
     alone.Steps(30);
     const Outcome expected = outcome(*piece);
     EXPECT_GT(expected.bounds.size().x, 0.5f) << i;

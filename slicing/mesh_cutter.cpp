@@ -353,6 +353,14 @@ struct IndexRun {
       if (crossings == run.crossCapacity || std::max(posN, negN) + 2 + remaining > run.capacity) break;
       MeshCutter::Crossing& c = run.crossOut[crossings++];
       c.triangle = static_cast<std::uint32_t>((t - tris) / 3);
+      // The lone corner L is the one whose side the other two do not share; P comes before it and N
+      // after it in the winding.
+      const bool s0 = c0 < 0, s1 = c1 < 0, s2 = c2 < 0;
+      const int lone = 2 * (s0 == s1) + ((s0 != s1) & (s0 == s2));
+      static constexpr int kBefore[3] = {2, 0, 1}, kAfter[3] = {1, 2, 0};
+      c.corner[0] = t[lone];
+      c.corner[1] = t[kBefore[lone]];
+      c.corner[2] = t[kAfter[lone]];
       c.lonePositive = lonePositive;
       c.posTriangles = static_cast<std::uint32_t>(3 * posN);
       c.negTriangles = static_cast<std::uint32_t>(3 * negN);
@@ -461,12 +469,7 @@ void MeshCutter::CutTriangles(const Plane& slice) {
   std::int32_t* const negOut = neg.triangles.data();
   for (std::size_t i = 0; i < count; ++i) {
     Crossing& c = crossings_[i];
-    const int* t = tris + 3 * static_cast<std::size_t>(c.triangle);
-    const bool p0 = code[t[0]] >= 0, p1 = code[t[1]] >= 0, p2 = code[t[2]] >= 0;
-    const int lone = p0 != p1 ? (p0 == p2 ? 1 : 0) : 2;
-    // (L + 2) mod 3 and (L + 1) mod 3
-    const int tL = t[lone], tP = t[lone == 0 ? 2 : lone - 1], tN = t[lone == 2 ? 0 : lone + 1];
-    c.corner[0] = tL, c.corner[1] = tP, c.corner[2] = tN;
+    const int tL = c.corner[0], tP = c.corner[1], tN = c.corner[2];
     // A map lookup: the new index on the positive side; the complement undoes the negative one's.
     const std::int32_t flip = c.lonePositive ? 0 : -1;  // lone side
     std::int32_t* l = (c.lonePositive ? posOut + c.posTriangles : negOut + c.negTriangles);

@@ -1,5 +1,6 @@
 #include "slicing/mesh_utils.h"
 
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -85,7 +86,11 @@ void MeshUtils::ReorderList(std::span<glm::vec3> pairs, Scratch& scratch) {
     if (found < segments) {
       const int j = 2 * found, behind = i / 2 + 1;
       if (found != behind) {
-        SwitchPairs(pairs, i + 2, j);
+        // SwitchPairs(pairs, i + 2, j), as two 24-byte copies through a temporary.
+        glm::vec3 held[2];
+        std::memcpy(held, p + i + 2, sizeof held);
+        std::memcpy(p + i + 2, p + j, sizeof held);
+        std::memcpy(p + j, held, sizeof held);
         std::swap(x[behind], x[found]);
         std::swap(y[behind], y[found]);
         std::swap(z[behind], z[found]);

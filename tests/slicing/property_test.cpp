@@ -143,6 +143,38 @@ TEST(SlicingRandomConvexMeshes, VolumesSidesCapsAndTheLiteralRules) {
   std::printf("%d cuts, %d errors, %d \"Huh?\"\n", cuts, errors, huhs);
 }
 
+// A tetrahedron with one corner cut off: three crossing triangles share the lone corner. Each
+// triangle's indices are rotated so that the lone corner stands first, second or third, and the
+// plane is turned so that it lies on either side: every case of finding the lone corner and the
+// corners before and after it, against the literal rules.
+TEST(SlicingLoneCorner, AtEachPlaceOfItsTriangleAndOnEitherSide) {
+  const std::vector<glm::vec3> v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const std::vector<glm::vec3> n(4, glm::vec3(0, 0, 1));
+  const std::vector<glm::vec2> uv = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  const std::vector<int> faces = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};  // outward
+  const glm::vec3 direction = glm::normalize(glm::vec3(1, 1.1f, 0.9f));
+  MeshCutter cutter(256);
+  for (int rotation = 0; rotation < 3; ++rotation) {
+    for (const float facing : {1.0f, -1.0f}) {
+      SCOPED_TRACE("rotation " + std::to_string(rotation) + (facing > 0 ? ", lone corner negative" : ", lone corner positive"));
+      std::vector<int> tris;
+      for (std::size_t t = 0; t < faces.size(); t += 3)
+        for (int k = 0; k < 3; ++k) tris.push_back(faces[t + static_cast<std::size_t>((k + rotation) % 3)]);
+      const auto mesh = testing::MakeMesh(v, n, uv, tris);
+      const Plane plane = Plane::FromNormalAndPoint(facing * direction, glm::vec3(0.3f, 0.3f, 0.3f) / 3.0f);
+      LogRecorder log;
+      const testing::RefResult want = testing::ReferenceCut(*mesh, plane);
+      ASSERT_TRUE(want.cut) << want.error.value_or("");
+      ASSERT_TRUE(cutter.SliceMesh(*mesh, plane));
+      ExpectSameAsReference(cutter.PositiveMesh(), want.pos, "positive");
+      ExpectSameAsReference(cutter.NegativeMesh(), want.neg, "negative");
+      // The lone corner's side holds it and one triangle of each crossing; the other side the rest.
+      const TempMesh& lone = facing > 0 ? cutter.NegativeMesh() : cutter.PositiveMesh();
+      EXPECT_EQ(lone.triangles.size(), 3u * (3 + 1));  // three rim triangles and one cap triangle
+    }
+  }
+}
+
 // The benchmark's meshes and plane, against the literal rules.
 TEST(SlicingBenchmarkMeshes, SameAsTheLiteralRules) {
   MeshCutter cutter(256);

@@ -62,7 +62,9 @@ void WorkCrew::Run(std::size_t count, const std::function<void(std::size_t)>& pa
   done_ = 0;
   waiting_.fetch_add(static_cast<int>(count));
   lock.unlock();
-  if (standing_.load() == 0) WakeOne();
+  // A batch is known whole: as many workers as it has parts for are woken at once, rather than
+  // one after another down the chain, which would start the last of them a wake-up's delay each later.
+  WakeUpTo(static_cast<int>(std::min<std::size_t>(count - 1, threads_.size())) - standing_.load());
   lock.lock();
   // The caller takes parts like any worker; it waits only for parts a worker has begun.
   while (next_ < count_) {
@@ -147,6 +149,16 @@ void WorkCrew::WakeOne() {
   if (sleeping_.load() == 0) return;
   wakeCalls_.fetch_add(1);
   wakeCalls_.notify_one();
+}
+
+void WorkCrew::WakeUpTo(int workers) {
+  workers = std::min(workers, sleeping_.load());
+  if (workers <= 0) return;
+  wakeCalls_.fetch_add(workers);
+  if (workers == 1)
+    wakeCalls_.notify_one();
+  else
+    wakeCalls_.notify_all();  // one system call; sleepers beyond the count find none and sleep again
 }
 
 void WorkCrew::Sleep() {

@@ -85,6 +85,8 @@ class WorkCrew {
   // Wakes a sleeping worker, if any sleeps: the caller's only wake-up of a burst of work; each
   // worker that takes work wakes the next one (to work, or to stand by for the next post).
   void WakeOne();
+  // Wakes up to `workers` sleeping workers at once (none when `workers` is 0 or less).
+  void WakeUpTo(int workers);
   void Sleep();
 
   std::vector<std::thread> threads_;

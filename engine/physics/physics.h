@@ -51,9 +51,10 @@ class Physics {
   static void SyncTransforms();
 };
 
-// Starts making what the first physics world needs most time for (Bullet's collision pools) on a
-// thread of its own, for a program that will make one soon: the world, when made, takes it. A
-// world made without this call makes its own, the same.
+// Starts making what the first physics world needs most time for (Bullet's collision pools, and
+// the shared work crew's threads for cut pieces' hulls) on threads of their own, for a program
+// that will make one soon: the world, when made, takes them. A world made without this call
+// makes its own, the same.
 void PreparePhysics();
 
 // Registers Collider, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody and

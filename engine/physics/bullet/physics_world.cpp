@@ -643,6 +643,10 @@ namespace engine {
 void PreparePhysics() {
   auto& ahead = detail::ConfigurationMadeAhead();
   if (!ahead.valid()) ahead = std::async(kBackgroundLaunch, detail::MakeCollisionConfiguration);
+  // The crew that builds cut pieces' hulls starts its threads here too, not in the frame of the
+  // first trigger the runner enters, which has a worker stand by (a dozen thread starts).
+  static std::future<void> crewMadeAhead;
+  if (!crewMadeAhead.valid()) crewMadeAhead = std::async(kBackgroundLaunch, [] { WorkCrew::Shared(); });
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/frustum.h"
+#include "engine/render/gl_info_log.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/mesh/mesh.h"
@@ -98,21 +99,6 @@ struct DrawItem {
   float distance;  // to the camera, for sorting transparent items back to front
 };
 
-std::string CompileLog(GLuint object, bool isProgram) {
-  GLint length = 0;
-  if (isProgram)
-    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-  else
-    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-  std::string text(static_cast<std::size_t>(std::max(length, 1)), '\0');
-  if (isProgram)
-    glGetProgramInfoLog(object, length, nullptr, text.data());
-  else
-    glGetShaderInfoLog(object, length, nullptr, text.data());
-  while (!text.empty() && (text.back() == '\0' || text.back() == '\n')) text.pop_back();
-  return text;
-}
-
 // Compiles and links `source` with the given defines; returns 0 and fills `error` on failure.
 GLuint BuildProgram(const std::string& source, const char* extraDefines, std::string& error) {
   const std::string vertexText = std::string(kVersionLine) + "#define VERTEX_STAGE\n" + extraDefines + source;
@@ -125,7 +111,7 @@ GLuint BuildProgram(const std::string& source, const char* extraDefines, std::st
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-      error = (stage == GL_VERTEX_SHADER ? "vertex stage: " : "fragment stage: ") + CompileLog(shader, false);
+      error = (stage == GL_VERTEX_SHADER ? "vertex stage: " : "fragment stage: ") + GlInfoLog(shader, false);
       glDeleteShader(shader);
       return 0;
     }
@@ -147,7 +133,7 @@ GLuint BuildProgram(const std::string& source, const char* extraDefines, std::st
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (!ok) {
-    error = "link: " + CompileLog(program, true);
+    error = "link: " + GlInfoLog(program, true);
     glDeleteProgram(program);
     return 0;
   }

@@ -15,6 +15,7 @@
 #include <imgui.h>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_info_log.h"
 
 namespace engine {
 namespace {
@@ -57,21 +58,6 @@ void main() {
 }
 )";
 
-std::string InfoLog(GLuint object, bool isProgram) {
-  GLint length = 0;
-  if (isProgram)
-    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-  else
-    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-  std::string text(static_cast<std::size_t>(std::max(length, 1)), '\0');
-  if (isProgram)
-    glGetProgramInfoLog(object, length, nullptr, text.data());
-  else
-    glGetShaderInfoLog(object, length, nullptr, text.data());
-  while (!text.empty() && (text.back() == '\0' || text.back() == '\n')) text.pop_back();
-  return text;
-}
-
 // 0 and `error` filled when the stage does not compile.
 GLuint CompileStage(GLenum stage, const char* body, std::string& error) {
   const GLuint shader = glCreateShader(stage);
@@ -81,7 +67,7 @@ GLuint CompileStage(GLenum stage, const char* body, std::string& error) {
   GLint compiled = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
   if (compiled) return shader;
-  error = std::string(stage == GL_VERTEX_SHADER ? "vertex stage: " : "fragment stage: ") + InfoLog(shader, false);
+  error = std::string(stage == GL_VERTEX_SHADER ? "vertex stage: " : "fragment stage: ") + GlInfoLog(shader, false);
   glDeleteShader(shader);
   return 0;
 }
@@ -103,7 +89,7 @@ GLuint LinkProgram(std::string& error) {
   GLint linked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked) return program;
-  error = "link: " + InfoLog(program, true);
+  error = "link: " + GlInfoLog(program, true);
   glDeleteProgram(program);
   return 0;
 }

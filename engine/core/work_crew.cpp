@@ -104,6 +104,9 @@ void WorkCrew::Collect(std::span<Task* const> tasks) {
   // Nothing more is posted before this returns: workers standing by go to sleep, and leave their
   // processors to the ones at work.
   dismissals_.fetch_add(1);
+  // Tasks still waiting get a worker each but one (the caller takes that one): a worker counted
+  // as standing may be off its processor on a busy machine and not have taken them.
+  for (int waiting = waiting_.load(); waiting > 1; --waiting) WakeOne();
   // First the tasks no worker has begun, here.
   for (Task* task : tasks) {
     {

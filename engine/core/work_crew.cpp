@@ -103,6 +103,12 @@ void WorkCrew::StandBy() {
 }
 
 void WorkCrew::Collect(std::span<Task* const> tasks) {
+  // Nothing more is posted before this returns: workers standing by go to sleep, and leave their
+  // processors to the ones at work.
+  dismissals_.fetch_add(1);
+  // Tasks still waiting get a worker each but one (the caller takes that one): a worker counted
+  // as standing may be off its processor on a busy machine and not have taken them.
+  for (int waiting = waiting_.load(); waiting > 1; --waiting) WakeOne();
   // First the tasks no worker has begun, here.
   for (Task* task : tasks) {
     {
@@ -208,7 +214,9 @@ void WorkCrew::WorkerLoop() {
     if (!stoodBy && standing < kStandingWorkers && standing_.compare_exchange_strong(standing, standing + 1)) {
       if (standing + 1 < kStandingWorkers) WakeOne();  // the next to stand by, woken by a worker
       const auto until = Clock::now() + kStandBy;
-      while (waiting_.load(std::memory_order_relaxed) == 0 && !stopping_.load(std::memory_order_relaxed) && Clock::now() < until)
+      const unsigned dismissals = dismissals_.load();
+      while (waiting_.load(std::memory_order_relaxed) == 0 && !stopping_.load(std::memory_order_relaxed) &&
+             dismissals_.load(std::memory_order_relaxed) == dismissals && Clock::now() < until)
         for (int i = 0; i < 32; ++i) Pause();
       standing_.fetch_sub(1);
       stoodBy = true;

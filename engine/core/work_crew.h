@@ -102,6 +102,7 @@ class WorkCrew {
   std::atomic<int> standing_{0};  // workers spinning for work before they sleep
   std::atomic<int> sleeping_{0};  // workers asleep, or about to be
   std::atomic<int> wakeCalls_{0}; // wake-ups not yet taken by a worker (a semaphore's count)
+  std::atomic<unsigned> dismissals_{0};  // Collect calls: each sends the standing workers to sleep
   std::atomic<bool> stopping_{false};
 };
 

@@ -124,7 +124,10 @@ bool Application::RunFrame() {
     lastFrameSeconds_ = now;
     world_->Simulate(framesRun_ == 0 ? static_cast<float>(kWindowedFramePeriod) : realDelta);
     const auto simulated = std::chrono::steady_clock::now();
-    world_->Render();
+    // A frame whose steps switched scenes is not drawn: the new scene's objects start (and the
+    // play scene places its first level) in the next frame's first step, so the screen keeps the
+    // old scene's last picture for one frame rather than show the new one unstarted.
+    if (world_->activeScene() == shownScene) world_->Render();
     const auto frameEnd = std::chrono::steady_clock::now();
     lastStepMilliseconds_ = std::chrono::duration<double, std::milli>(simulated - started).count() /
                             std::max(1, world_->stepsInLastFrame());

@@ -154,6 +154,47 @@ TEST_F(ApplicationRun, FramesDrivenOneAtATimeEndAsTheOwnLoopDoes) {
   EXPECT_TRUE(PauseProbe::pauses.empty()) << "a run that failed hears no pause, as with Run";
 }
 
+// Notes, in every drawn frame, whether the scene's frame counter has had its first update yet.
+struct DrawProbe : engine::WorldSystem {
+  explicit DrawProbe(engine::World& world) : world(world) {}
+  void OnRender() override {
+    const auto* counter = world.FindObjectOfType<engine::FrameCounter>();
+    drawn.push_back({world.activeScene(), counter ? counter->frames : -1});
+  }
+  struct Drawn {
+    int scene;
+    int counterFrames;
+  };
+  engine::World& world;
+  std::vector<Drawn> drawn;
+};
+
+// Asks for the second scene in its third update.
+struct SceneSwitcher : engine::Component {
+  int updates = 0;
+  void Update() override {
+    if (++updates == 3) engine::Scenes().LoadScene(1);
+  }
+};
+
+TEST_F(ApplicationRun, TheFrameThatSwitchesScenesIsNotDrawnSoNoSceneIsShownUnstarted) {
+  engine::Application application(engine::ParseCommandLine({"--headless", "--frames", "8"}));
+  engine::World& world = application.world();
+  world.GetSystem<engine::SceneManager>().SetBuildList({"scenes/sample.json", "scenes/sample.json"});
+  world.GetSystem<engine::SceneManager>().LoadSceneNow(0);
+  engine::GameObject* switcher = world.CreateObject("Switcher");
+  switcher->AddComponent<SceneSwitcher>();
+  world.DontDestroyOnLoad(switcher);
+  DrawProbe& probe = world.GetSystem<DrawProbe>();
+  engine::RecordingLog log;
+  ASSERT_EQ(application.Run(), 0);
+  ASSERT_EQ(world.activeScene(), 1);
+  EXPECT_EQ(probe.drawn.size(), 7u) << "eight frames, the switching one not drawn";
+  for (const DrawProbe::Drawn& drawn : probe.drawn)
+    EXPECT_GT(drawn.counterFrames, 0) << "scene " << drawn.scene << " drawn before its first update";
+  EXPECT_EQ(probe.drawn.back().scene, 1);
+}
+
 // Sleeps 20 ms in the first step of each displayed frame and not at all in the others: the time
 // of the steps after a frame's first is measured apart from it.
 struct SlowFirstStep : engine::Component {

@@ -35,8 +35,8 @@ struct CountingTask : engine::WorkCrew::Task {
   std::thread::id ranOn;
   int spins = 0;
   void Work() override {
-    volatile int sink = 0;
-    for (int i = 0; i < spins; ++i) sink = sink + i;
+    volatile unsigned sink = 0;  // unsigned: the sum wraps instead of overflowing
+    for (int i = 0; i < spins; ++i) sink = sink + static_cast<unsigned>(i);
     ranOn = std::this_thread::get_id();
     runs.fetch_add(1);
   }
@@ -63,8 +63,8 @@ TEST(WorkCrew, RunsEveryPostedTaskOnceByTheTimeItIsCollected) {
       for (auto& task : tasks) {
         crew.Post(*task);
         order.push_back(task.get());
-        volatile int sink = 0;
-        for (int i = 0; i < c.spins / 4; ++i) sink = sink + i;
+        volatile unsigned sink = 0;  // unsigned: the sum wraps instead of overflowing
+        for (int i = 0; i < c.spins / 4; ++i) sink = sink + static_cast<unsigned>(i);
       }
       if (c.collectReversed) std::reverse(order.begin(), order.end());
       crew.Collect(order);

@@ -18,7 +18,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/frustum.h"
-#include "engine/render/gl_info_log.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/mesh/mesh.h"
@@ -103,41 +103,7 @@ struct DrawItem {
 GLuint BuildProgram(const std::string& source, const char* extraDefines, std::string& error) {
   const std::string vertexText = std::string(kVersionLine) + "#define VERTEX_STAGE\n" + extraDefines + source;
   const std::string fragmentText = std::string(kVersionLine) + "#define FRAGMENT_STAGE\n" + extraDefines + source;
-  auto compile = [&](GLenum stage, const std::string& text) -> GLuint {
-    const GLuint shader = glCreateShader(stage);
-    const char* pointer = text.c_str();
-    glShaderSource(shader, 1, &pointer, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      error = (stage == GL_VERTEX_SHADER ? "vertex stage: " : "fragment stage: ") + GlInfoLog(shader, false);
-      glDeleteShader(shader);
-      return 0;
-    }
-    return shader;
-  };
-  const GLuint vertex = compile(GL_VERTEX_SHADER, vertexText);
-  if (!vertex) return 0;
-  const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentText);
-  if (!fragment) {
-    glDeleteShader(vertex);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    error = "link: " + GlInfoLog(program, true);
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  return BuildGlProgram(vertexText.c_str(), fragmentText.c_str(), error);
 }
 
 void DescribeProgram(Program& program) {

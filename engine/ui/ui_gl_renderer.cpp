@@ -15,7 +15,7 @@
 #include <imgui.h>
 
 #include "engine/core/log.h"
-#include "engine/render/gl_info_log.h"
+#include "engine/render/gl_program.h"
 
 namespace engine {
 namespace {
@@ -58,40 +58,10 @@ void main() {
 }
 )";
 
-// 0 and `error` filled when the stage does not compile.
-GLuint CompileStage(GLenum stage, const char* body, std::string& error) {
-  const GLuint shader = glCreateShader(stage);
-  const char* parts[2] = {kVersionLine, body};
-  glShaderSource(shader, 2, parts, nullptr);
-  glCompileShader(shader);
-  GLint compiled = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-  if (compiled) return shader;
-  error = std::string(stage == GL_VERTEX_SHADER ? "vertex stage: " : "fragment stage: ") + GlInfoLog(shader, false);
-  glDeleteShader(shader);
-  return 0;
-}
-
 GLuint LinkProgram(std::string& error) {
-  const GLuint vertex = CompileStage(GL_VERTEX_SHADER, kVertexSource, error);
-  if (!vertex) return 0;
-  const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, kFragmentSource, error);
-  if (!fragment) {
-    glDeleteShader(vertex);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint linked = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (linked) return program;
-  error = "link: " + GlInfoLog(program, true);
-  glDeleteProgram(program);
-  return 0;
+  const std::string vertexText = std::string(kVersionLine) + kVertexSource;
+  const std::string fragmentText = std::string(kVersionLine) + kFragmentSource;
+  return BuildGlProgram(vertexText.c_str(), fragmentText.c_str(), error);
 }
 
 // Room for `bytes` and half as much again, so that a UI that grows a little does not reallocate

@@ -270,5 +270,39 @@ TEST_F(OffscreenScene, AnimatedShadersMoveWithTheWorldsTime) {
   }
 }
 
+// A shader whose stage does not compile is named in one log line with the GL's reason, and its
+// materials are drawn magenta; a stage that compiles but does not link says so too.
+TEST_F(OffscreenScene, AShaderThatDoesNotBuildIsNamedWithItsStageAndDrawnMagenta) {
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* stage;
+    glm::vec3 position;
+  };
+  const std::vector<Case> cases = {
+      {"no-glsl", "not glsl at all", "vertex stage: ", glm::vec3(-1.5f, 1.0f, 0.0f)},
+      {"bad-fragment",
+       "#ifdef VERTEX_STAGE\nlayout(location = 0) in vec3 a_Position;\nuniform mat4 u_MVP;\n"
+       "void main() { gl_Position = u_MVP * vec4(a_Position, 1.0); }\n#else\nnot glsl\n#endif\n",
+       "fragment stage: ", glm::vec3(1.5f, 1.0f, 0.0f)}};
+  AddGroundCameraAndSun();
+  for (const Case& c : cases) {
+    auto broken = std::make_shared<engine::Material>(std::make_shared<engine::Shader>(c.name, c.source));
+    AddMeshObject(*world, c.name, engine::CreateCubeMesh(glm::vec3(1.2f)), broken, c.position);
+  }
+  engine::RecordingLog log;
+  world->Frame();
+  const Frame frame = ReadFrame(*render);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(log.Contains(std::string("Shader '") + c.name + "' does not compile (" + c.stage));
+    const glm::vec2 middle = Screen(c.position);
+    const glm::vec3 colour = frame.At(static_cast<int>(middle.x), static_cast<int>(middle.y));
+    EXPECT_GT(colour.r, 0.6f);
+    EXPECT_LT(colour.g, 0.3f);
+    EXPECT_GT(colour.b, 0.6f);
+  }
+}
+
 }  // namespace
 }  // namespace render_test

@@ -7,7 +7,9 @@
 // Frame time: fixed when headless or with --fixed-dt (1/60 s by default headless), so runs
 // repeat exactly; else the real time since the last frame. With a platform (a window) frames are
 // also paced by real time, at most one per frame period (1/60 s, or the fixed frame time); headless
-// runs go as fast as they can.
+// runs go as fast as they can. Two frames around a scene switch do not wait for their turn: the one
+// that switches (it is not drawn) and the new scene's first, which follows a frame that showed
+// nothing new; each is simulated as one frame period, like the run's first frame.
 //
 // When the loop ends the World hears OnApplicationPause(true), as when a phone app goes away, and
 // --timings FILE receives the start-up timings (startup_timings.h).
@@ -121,6 +123,7 @@ class Application {
   std::unique_ptr<QuitSignals> quitSignals_;  // while Begin..End
   double lastFrameSeconds_ = 0.0;  // monotonic clock at the start of the previous frame
   double nextFrameSeconds_ = 0.0;  // when a paced frame may start
+  bool sceneJustSwitched_ = false;  // the last frame switched scenes and drew nothing
   bool failed_ = false;
   std::optional<StartupTimings> timings_;  // with --timings, while Begin..End
   long long framesRun_ = 0;

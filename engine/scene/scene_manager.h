@@ -80,6 +80,9 @@ class SceneManager : public WorldSystem {
   void LoadSceneNow(int buildIndex);
 
   int activeSceneIndex() const { return world_.activeScene(); }
+  // Whether a LoadSceneAsync asked for in an earlier frame waits to switch: the next frame to end
+  // switches scenes (and so is not drawn; see Application::RunFrame).
+  bool switchPending() const { return !asyncLoads_.empty(); }
   // When the latest LoadScene, LoadSceneAsync or LoadSceneNow was called (start-up timings).
   std::optional<std::chrono::steady_clock::time_point> lastRequestTime() const { return lastRequestTime_; }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +194,77 @@ TEST_F(ApplicationRun, TheFrameThatSwitchesScenesIsNotDrawnSoNoSceneIsShownUnsta
   for (const DrawProbe::Drawn& drawn : probe.drawn)
     EXPECT_GT(drawn.counterFrames, 0) << "scene " << drawn.scene << " drawn before its first update";
   EXPECT_EQ(probe.drawn.back().scene, 1);
+}
+
+// A window's frames without a window: paced, nothing to handle.
+struct PacedPlatform : engine::AppPlatform {
+  bool BeginFrame() override { return true; }
+};
+
+// Asks for the second scene in its third update, at once or read ahead (switching a frame later).
+struct SceneSwitcherAhead : engine::Component {
+  int updates = 0;
+  void Update() override {
+    if (++updates == 3) engine::Scenes().LoadSceneAsync(1);
+  }
+};
+
+// Paced frames wait for their turn (1/60 s apart), except the two around a switch: the one that
+// switches (not drawn) and the new scene's first. Each of those is simulated as one frame period.
+TEST_F(ApplicationRun, PacedFramesAroundASceneSwitchDoNotWaitForTheirTurn) {
+  struct Case {
+    const char* name;
+    bool ahead;                      // LoadSceneAsync, else LoadScene
+    std::vector<int> framesAtOnce;   // frames after the first that do not wait
+  };
+  const std::vector<Case> cases{
+      {"switched at the end of the asking frame", false, {3}},
+      {"switched a frame after the asking one", true, {3, 4}},
+  };
+  constexpr double kPeriodMs = 1000.0 / 60.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Application application(engine::ParseCommandLine({"--frames", "7"}));
+    application.SetPlatform(std::make_unique<PacedPlatform>());
+    engine::World& world = application.world();
+    world.GetSystem<engine::SceneManager>().SetBuildList({"scenes/sample.json", "scenes/sample.json"});
+    world.GetSystem<engine::SceneManager>().LoadSceneNow(0);
+    engine::GameObject* switcher = world.CreateObject("Switcher");
+    if (c.ahead)
+      switcher->AddComponent<SceneSwitcherAhead>();
+    else
+      switcher->AddComponent<SceneSwitcher>();
+    world.DontDestroyOnLoad(switcher);
+    DrawProbe& probe = world.GetSystem<DrawProbe>();
+    engine::RecordingLog log;
+    application.Begin();
+    std::vector<double> frameMs;
+    std::vector<float> frameTimes;
+    for (;;) {
+      const auto started = std::chrono::steady_clock::now();
+      if (!application.RunFrame()) break;
+      frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+      frameTimes.push_back(world.time().displayedFrameTime);
+    }
+    ASSERT_EQ(application.End(), 0);
+    ASSERT_EQ(world.activeScene(), 1);
+    ASSERT_EQ(frameMs.size(), 7u);
+    double atOnceMs = 0.0;
+    for (int frame = 1; frame < 7; ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      const bool atOnce = std::find(c.framesAtOnce.begin(), c.framesAtOnce.end(), frame) != c.framesAtOnce.end();
+      if (atOnce) {
+        atOnceMs += frameMs[frame];
+        EXPECT_FLOAT_EQ(frameTimes[frame], static_cast<float>(1.0 / 60.0)) << "one frame period, whatever the clock says";
+      } else {
+        EXPECT_GT(frameMs[frame], kPeriodMs * 0.6) << "waited for its turn";
+      }
+    }
+    EXPECT_LT(atOnceMs, kPeriodMs) << "the frames around the switch ran without waiting";
+    for (const DrawProbe::Drawn& drawn : probe.drawn)
+      EXPECT_GT(drawn.counterFrames, 0) << "scene " << drawn.scene << " drawn before its first update";
+    EXPECT_EQ(probe.drawn.back().scene, 1);
+  }
 }
 
 // Sleeps 20 ms in the first step of each displayed frame and not at all in the others: the time

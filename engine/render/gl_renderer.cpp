@@ -179,6 +179,10 @@ struct GlRenderer::State {
   float time = 0.0f;  // the world's scaled seconds, for animated materials
   float shadowStrength = 0.0f, shadowBias = 0.002f;
   bool shadowsOn = false;
+#ifndef __EMSCRIPTEN__
+  // The fence after the last shown frame's drawing, until the next frame has waited for it.
+  GLsync shownFrame = nullptr;
+#endif
 
   // The magenta program, built the first time a shader does not compile.
   const Program& Fallback() {
@@ -536,6 +540,9 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
 
 GlRenderer::~GlRenderer() {
   State& s = *state_;
+#ifndef __EMSCRIPTEN__
+  if (s.shownFrame) glDeleteSync(s.shownFrame);
+#endif
   for (auto& [shader, entry] : s.programs) {
     if (entry.main.id && entry.main.id != s.fallback.id) glDeleteProgram(entry.main.id);
     if (entry.shadow.id && entry.shadow.id != s.fallback.id) glDeleteProgram(entry.shadow.id);
@@ -732,6 +739,25 @@ void GlRenderer::PrepareFrameParts(glm::ivec2 size) {
 }
 
 void GlRenderer::Flush() const { glFlush(); }
+
+void GlRenderer::FrameShown() {
+#ifndef __EMSCRIPTEN__
+  State& s = *state_;
+  if (s.shownFrame) glDeleteSync(s.shownFrame);
+  s.shownFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
+}
+
+void GlRenderer::WaitForShownFrame() {
+#ifndef __EMSCRIPTEN__
+  State& s = *state_;
+  if (!s.shownFrame) return;
+  constexpr GLuint64 kLongestWaitNs = 1'000'000'000;  // a GL that never finishes must not hang the game
+  glClientWaitSync(s.shownFrame, GL_SYNC_FLUSH_COMMANDS_BIT, kLongestWaitNs);
+  glDeleteSync(s.shownFrame);
+  s.shownFrame = nullptr;
+#endif
+}
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(glm::ivec2 size) const {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(std::max(size.x, 0)) * std::max(size.y, 0) * 4);

@@ -45,6 +45,13 @@ class GlRenderer {
   std::vector<std::uint8_t> ReadPixels(glm::ivec2 size) const;
   // Hands the drawing asked for so far to the GL to carry out, without waiting for it.
   void Flush() const;
+  // Marks the end of a shown frame's drawing (after its buffer swap).
+  void FrameShown();
+  // Waits until the GL has carried out the drawing of the frame last marked shown, if any: at
+  // most one frame is queued behind the one being drawn. A software GL (llvmpipe) otherwise
+  // queues frame after frame while its threads fall behind, each holding its binned triangles
+  // in memory (a hardware driver bounds its own queue likewise).
+  void WaitForShownFrame();
 
  private:
   struct State;

@@ -18,6 +18,7 @@ class WindowOutput final : public GraphicsOutput {
   glm::ivec2 drawableSize() const override { return window_.drawableSize(); }
   FrameStatistics DrawFrame(glm::ivec2 size, const Camera* camera, const Light* light, const SkySettings& sky,
                             const std::vector<MeshRenderer*>& renderers) override {
+    gl_.WaitForShownFrame();
     return gl_.DrawFrame(size, camera, light, sky, renderers);
   }
   void PrepareFrameParts(glm::ivec2 size) override { gl_.PrepareFrameParts(size); }
@@ -26,7 +27,10 @@ class WindowOutput final : public GraphicsOutput {
   }
   std::vector<std::uint8_t> ReadPixels(glm::ivec2 size) const override { return gl_.ReadPixels(size); }
   void Flush() const override { gl_.Flush(); }
-  void Present() override { window_.Swap(); }
+  void Present() override {
+    window_.Swap();
+    gl_.FrameShown();
+  }
 
  private:
   Window& window_;

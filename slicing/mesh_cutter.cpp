@@ -264,7 +264,7 @@ struct VertexWriter {
   }
 };
 
-VertexWriter WriterFor(TempMesh& m, std::size_t extra) {
+inline VertexWriter WriterFor(TempMesh& m, std::size_t extra) {
   const std::size_t size = m.vertices.size();
   m.vertices.reserve(size + extra);
   m.normals.reserve(size + extra);
@@ -968,6 +968,7 @@ void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
       _MM_TRANSPOSE4_PS(x, y, z, w);
       nRows[0] = x, nRows[1] = y, nRows[2] = z, nRows[3] = w;
     }
+#pragma GCC unroll 4
     for (int q = 0; q < 4; ++q) {
       const __m128 a = _mm_loadu_ps(&face[ia[q]].x), b = _mm_loadu_ps(&face[ib[q]].x), c = _mm_loadu_ps(&face[ic[q]].x);
       float* v = &pw.v[pw.count].x;

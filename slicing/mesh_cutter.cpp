@@ -352,10 +352,12 @@ struct IndexRun {
     if ((all ^ any) < 0) [[unlikely]] {
       // Corners on both sides: one positive corner makes it the lone one.
       const bool lonePositive = (c0 < 0) + (c1 < 0) + (c2 < 0) == 2;
-      const std::size_t remaining = static_cast<std::size_t>(tEnd - t) / 3 - 1;
-      if (crossings == run.crossCapacity || std::max(posN, negN) + 2 + remaining > run.capacity) break;
+      // Room for two more triangles on either side and one for each source triangle after this one,
+      // counted in indices: 3·(max + 2) + 3·remaining with 3·remaining = (tEnd - t) - 3.
+      const auto indicesLeft = static_cast<std::size_t>(tEnd - t);
+      if (crossings == run.crossCapacity || 3 * std::max(posN, negN) + 3 + indicesLeft > 3 * run.capacity) break;
       MeshCutter::Crossing& c = run.crossOut[crossings++];
-      c.triangle = static_cast<std::uint32_t>((t - tris) / 3);
+      c.firstIndex = static_cast<std::uint32_t>(t - tris);
       // The lone corner L is the one whose side the other two do not share; P comes before it and N
       // after it in the winding.
       const bool s0 = c0 < 0, s1 = c1 < 0, s2 = c2 < 0;
@@ -631,7 +633,7 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
   };
   // Pieces too small for a flat normal (written as zero) take their source triangle's normal.
   auto fixNormals = [&](const Crossing& c) {
-    const int* t = tris + 3 * static_cast<std::size_t>(c.triangle);
+    const int* t = tris + c.firstIndex;
     const glm::vec3 fallback = RimFallbackNormal(P[t[0]], P[t[1]], P[t[2]], slice.normal);
     glm::vec3* ln = nOut[c.lonePositive] + c.loneVertex;
     glm::vec3* on = nOut[!c.lonePositive] + c.otherVertex;

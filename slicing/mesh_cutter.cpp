@@ -264,7 +264,7 @@ struct VertexWriter {
   }
 };
 
-VertexWriter WriterFor(TempMesh& m, std::size_t extra) {
+inline VertexWriter WriterFor(TempMesh& m, std::size_t extra) {
   const std::size_t size = m.vertices.size();
   m.vertices.reserve(size + extra);
   m.normals.reserve(size + extra);
@@ -308,12 +308,14 @@ struct IndexRun {
   MeshCutter::Crossing* crossOut;
   std::size_t crossings, crossCapacity;
   std::uint32_t vertexCount;
+  std::int32_t posVertices, negVertices;  // vertex counts of the results, with the crossings' new ones
 };
 
 // The index pass over triangles from k on. A whole triangle gets its indices through the map of
 // its side and its area into its side's sequence (slot = triangle number, since every triangle of
-// a result has one area); a crossing triangle is recorded with the slots of its three triangles
-// (one on the lone corner's side, two on the other), to be filled in afterwards. Returns at the end,
+// a result has one area); a crossing triangle gets the indices of its three triangles (one on the
+// lone corner's side, two on the other; its new vertices numbered by the running vertex counts)
+// and is recorded with its vertex and area slots, its geometry to be filled in afterwards. Returns at the end,
 // at a broken index, or where the lists or the crossing list need more room. Source meshes are
 // spatially coherent, so the side branch is well predicted.
 [[gnu::noinline]] std::size_t RunTriangles(IndexRun& run, std::size_t k, std::size_t end) {
@@ -328,6 +330,7 @@ struct IndexRun {
   float* const negAreaOut = run.negAreaOut;
   std::size_t posN = run.posTriangles, negN = run.negTriangles;
   std::size_t crossings = run.crossings;
+  std::int32_t posVertices = run.posVertices, negVertices = run.negVertices;
   const std::uint32_t vertexCount = run.vertexCount;
 #if defined(__SSE2__)
   // 16-byte loads of a position read one float past it: the last vertex takes the scalar path.
@@ -349,21 +352,49 @@ struct IndexRun {
     if ((all ^ any) < 0) [[unlikely]] {
       // Corners on both sides: one positive corner makes it the lone one.
       const bool lonePositive = (c0 < 0) + (c1 < 0) + (c2 < 0) == 2;
-      const std::size_t remaining = static_cast<std::size_t>(tEnd - t) / 3 - 1;
-      if (crossings == run.crossCapacity || std::max(posN, negN) + 2 + remaining > run.capacity) break;
+      // Room for two more triangles on either side and one for each source triangle after this one,
+      // counted in indices: 3·(max + 2) + 3·remaining with 3·remaining = (tEnd - t) - 3.
+      const auto indicesLeft = static_cast<std::size_t>(tEnd - t);
+      if (crossings == run.crossCapacity || 3 * std::max(posN, negN) + 3 + indicesLeft > 3 * run.capacity) break;
       MeshCutter::Crossing& c = run.crossOut[crossings++];
-      c.triangle = static_cast<std::uint32_t>((t - tris) / 3);
+      c.firstIndex = static_cast<std::uint32_t>(t - tris);
       // The lone corner L is the one whose side the other two do not share; P comes before it and N
       // after it in the winding.
       const bool s0 = c0 < 0, s1 = c1 < 0, s2 = c2 < 0;
       const int lone = 2 * (s0 == s1) + ((s0 != s1) & (s0 == s2));
       static constexpr int kBefore[3] = {2, 0, 1}, kAfter[3] = {1, 2, 0};
-      c.corner[0] = t[lone];
-      c.corner[1] = t[kBefore[lone]];
-      c.corner[2] = t[kAfter[lone]];
+      const int tL = t[lone], tP = t[kBefore[lone]], tN = t[kAfter[lone]];
+      c.corner[0] = tL;
+      c.corner[1] = tP;
+      c.corner[2] = tN;
       c.lonePositive = lonePositive;
       c.posTriangles = static_cast<std::uint32_t>(3 * posN);
       c.negTriangles = static_cast<std::uint32_t>(3 * negN);
+      // Indices: (L, Xn, Xp) on the lone side, (P, Xp, N) and (N, Xp, Xn) on the other, in the
+      // source winding. A code is the new index on the positive side; its complement undoes the
+      // negative side's.
+      const std::int32_t flip = lonePositive ? 0 : -1;
+      const std::size_t loneN = lonePositive ? posN : negN, otherN = lonePositive ? negN : posN;
+      std::int32_t* const l = (lonePositive ? posOut : negOut) + 3 * loneN;
+      std::int32_t* const o = (lonePositive ? negOut : posOut) + 3 * otherN;
+      const std::int32_t loneVertex = lonePositive ? posVertices : negVertices;
+      const std::int32_t otherVertex = lonePositive ? negVertices : posVertices;
+      c.loneVertex = loneVertex;
+      c.otherVertex = otherVertex;
+      c.loneArea = static_cast<std::uint32_t>(loneN);
+      c.otherArea = static_cast<std::uint32_t>(otherN);
+      l[0] = code[tL] ^ flip;
+      l[1] = loneVertex;
+      l[2] = loneVertex + 1;
+      const std::int32_t mN = code[tN] ^ ~flip;
+      o[0] = code[tP] ^ ~flip;
+      o[1] = otherVertex;
+      o[2] = mN;
+      o[3] = mN;
+      o[4] = otherVertex + 1;
+      o[5] = otherVertex + 2;
+      posVertices += lonePositive ? 2 : 3;
+      negVertices += lonePositive ? 3 : 2;
       posN += lonePositive ? 1 : 2;
       negN += lonePositive ? 2 : 1;
       continue;
@@ -401,6 +432,8 @@ struct IndexRun {
   run.posTriangles = posN;
   run.negTriangles = negN;
   run.crossings = crossings;
+  run.posVertices = posVertices;
+  run.negVertices = negVertices;
   return static_cast<std::size_t>(t - tris) / 3;
 }
 
@@ -409,8 +442,8 @@ struct IndexRun {
 // The triangle loop, in three passes that together do what TrianglePlaneIntersect does for each
 // source triangle in order:
 // 1. indices: whole triangles go through the maps into their side's list; a crossing triangle
-//    gets its slots and is recorded, and the recorded ones then get their indices (their new
-//    vertices are numbered by the running vertex counts);
+//    gets its three triangles' indices (its new vertices numbered by the running vertex counts)
+//    and is recorded with its slots;
 // 2. geometry: the recorded crossings are computed four at a time, independent of each other;
 // 3. areas: each result's triangle areas, kept in the order the triangles were added, are summed
 //    in that order.
@@ -429,6 +462,8 @@ void MeshCutter::CutTriangles(const Plane& slice) {
   run.positions = ogVertices_.data();
   run.code = code;
   run.vertexCount = vertexCount;
+  run.posVertices = static_cast<std::int32_t>(pos.vertices.size());
+  run.negVertices = static_cast<std::int32_t>(neg.vertices.size());
   // Room: one triangle per remaining source triangle on each side; crossings check for more.
   auto makeRoom = [&](std::size_t triangles, std::size_t crossings) {
     const std::size_t posN = run.posTriangles, negN = run.negTriangles;
@@ -460,39 +495,6 @@ void MeshCutter::CutTriangles(const Plane& slice) {
   }
   const std::size_t posN = run.posTriangles, negN = run.negTriangles, count = run.crossings;
   crossings_.CommitSize(count);
-
-  // The crossings' indices: (L, Xn, Xp) on the lone side, (P, Xp, N) and (N, Xp, Xn) on the
-  // other, in the source winding; new vertices numbered in crossing order.
-  std::int32_t posVertices = static_cast<std::int32_t>(pos.vertices.size());
-  std::int32_t negVertices = static_cast<std::int32_t>(neg.vertices.size());
-  std::int32_t* const posOut = pos.triangles.data();
-  std::int32_t* const negOut = neg.triangles.data();
-  for (std::size_t i = 0; i < count; ++i) {
-    Crossing& c = crossings_[i];
-    const int tL = c.corner[0], tP = c.corner[1], tN = c.corner[2];
-    // A map lookup: the new index on the positive side; the complement undoes the negative one's.
-    const std::int32_t flip = c.lonePositive ? 0 : -1;  // lone side
-    std::int32_t* l = (c.lonePositive ? posOut + c.posTriangles : negOut + c.negTriangles);
-    std::int32_t* o = (c.lonePositive ? negOut + c.negTriangles : posOut + c.posTriangles);
-    std::int32_t& loneVertices = c.lonePositive ? posVertices : negVertices;
-    std::int32_t& otherVertices = c.lonePositive ? negVertices : posVertices;
-    c.loneVertex = loneVertices;
-    c.otherVertex = otherVertices;
-    c.loneArea = (c.lonePositive ? c.posTriangles : c.negTriangles) / 3;
-    c.otherArea = (c.lonePositive ? c.negTriangles : c.posTriangles) / 3;
-    l[0] = code[tL] ^ flip;
-    l[1] = loneVertices;
-    l[2] = loneVertices + 1;
-    const std::int32_t mN = code[tN] ^ ~flip;
-    o[0] = code[tP] ^ ~flip;
-    o[1] = otherVertices;
-    o[2] = mN;
-    o[3] = mN;
-    o[4] = otherVertices + 1;
-    o[5] = otherVertices + 2;
-    loneVertices += 2;
-    otherVertices += 3;
-  }
   pos.triangles.CommitSize(3 * posN);
   neg.triangles.CommitSize(3 * negN);
   posAreas_.CommitSize(posN);
@@ -500,8 +502,8 @@ void MeshCutter::CutTriangles(const Plane& slice) {
 
   std::size_t failed = 0;
   const char* error = nullptr;
-  const auto posNew = static_cast<std::size_t>(posVertices) - pos.vertices.size();
-  const auto negNew = static_cast<std::size_t>(negVertices) - neg.vertices.size();
+  const auto posNew = static_cast<std::size_t>(run.posVertices) - pos.vertices.size();
+  const auto negNew = static_cast<std::size_t>(run.negVertices) - neg.vertices.size();
   if (!SplitCrossings(slice, count, posNew, negNew, failed, error)) {
     Truncate(failed);
     throw SliceError(error);
@@ -631,7 +633,7 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
   };
   // Pieces too small for a flat normal (written as zero) take their source triangle's normal.
   auto fixNormals = [&](const Crossing& c) {
-    const int* t = tris + 3 * static_cast<std::size_t>(c.triangle);
+    const int* t = tris + c.firstIndex;
     const glm::vec3 fallback = RimFallbackNormal(P[t[0]], P[t[1]], P[t[2]], slice.normal);
     glm::vec3* ln = nOut[c.lonePositive] + c.loneVertex;
     glm::vec3* on = nOut[!c.lonePositive] + c.otherVertex;
@@ -726,6 +728,7 @@ bool MeshCutter::SplitCrossings(const Plane& slice, std::size_t count, std::size
       else
         _mm_storel_pi(reinterpret_cast<__m64*>(to), pairs[q >> 1]);
     };
+#pragma GCC unroll 4
     for (int q = 0; q < 4; ++q) {
       const Crossing& c = crossings_[i + q];
       const __m128 Xp = rows[0][q], Xn = rows[1][q];
@@ -967,6 +970,7 @@ void MeshCutter::FillBoundaryFace(PodList<glm::vec3>& added) {
       _MM_TRANSPOSE4_PS(x, y, z, w);
       nRows[0] = x, nRows[1] = y, nRows[2] = z, nRows[3] = w;
     }
+#pragma GCC unroll 4
     for (int q = 0; q < 4; ++q) {
       const __m128 a = _mm_loadu_ps(&face[ia[q]].x), b = _mm_loadu_ps(&face[ib[q]].x), c = _mm_loadu_ps(&face[ic[q]].x);
       float* v = &pw.v[pw.count].x;

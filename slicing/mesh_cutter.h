@@ -90,7 +90,7 @@ class MeshCutter {
 
   // A crossing triangle found by the index pass, with the places its results go to (internal).
   struct Crossing {
-    std::uint32_t triangle;      // source triangle number
+    std::uint32_t firstIndex;    // place of the source triangle's first index in the source list
     std::int32_t corner[3];      // source vertices: the lone corner L, then P and N after it
     bool lonePositive;
     std::int32_t loneVertex;     // first new vertex on the lone side (2 follow), and on the other (3)

@@ -175,6 +175,35 @@ TEST(SlicingLoneCorner, AtEachPlaceOfItsTriangleAndOnEitherSide) {
   }
 }
 
+// A plane near one end of a mesh leaves the other side more triangles than the source has (two for
+// each crossing whose lone corner is on the small side), so a cutter with no room yet grows its lists
+// in the middle of the triangle pass: what was written before must survive the move.
+TEST(SlicingListGrowth, CutsNearOneEndFromAnEmptyCutterMatchTheLiteralRules) {
+  struct Case {
+    const char* name;
+    engine::MeshPtr mesh;
+    glm::vec3 normal;
+    float offset;  // the plane's distance from the centre, along the normal
+  };
+  const Case cases[] = {
+      {"uv sphere near its lower pole", testing::UvSphere(24, 12), glm::normalize(glm::vec3(0.02f, 1.0f, 0.01f)), -0.41f},
+      {"uv sphere near its upper pole", testing::UvSphere(24, 12), glm::normalize(glm::vec3(0.02f, 1.0f, 0.01f)), 0.41f},
+      {"icosphere near one side", testing::Icosphere(3), testing::BenchNormal(), 0.44f},
+      {"icosphere near the other side", testing::Icosphere(3), testing::BenchNormal(), -0.44f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Plane plane = Plane::FromNormalAndPoint(c.normal, c.mesh->bounds().center + c.normal * c.offset);
+    LogRecorder log;
+    const testing::RefResult want = testing::ReferenceCut(*c.mesh, plane);
+    ASSERT_TRUE(want.cut) << want.error.value_or("");
+    MeshCutter cutter(0);
+    ASSERT_TRUE(cutter.SliceMesh(*c.mesh, plane));
+    ExpectSameAsReference(cutter.PositiveMesh(), want.pos, "positive");
+    ExpectSameAsReference(cutter.NegativeMesh(), want.neg, "negative");
+  }
+}
+
 // The benchmark's meshes and plane, against the literal rules.
 TEST(SlicingBenchmarkMeshes, SameAsTheLiteralRules) {
   MeshCutter cutter(256);

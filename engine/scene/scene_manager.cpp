@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -34,9 +36,9 @@ void RunBehindTheFrames() {
 #endif
 }
 
-// Parses `paths` on a crew of `workers` and the calling thread, largest files first; a file that
+// Parses `paths` on `crew` and the calling thread, largest files first; a file that
 // does not parse is left out (read again when it is built, which reports the problem).
-std::vector<SceneDocument> ReadDocumentsSideBySide(const std::vector<std::string>& paths, int workers) {
+std::vector<SceneDocument> ReadDocumentsSideBySide(const std::vector<std::string>& paths, WorkCrew& crew) {
   std::vector<std::pair<std::uintmax_t, const std::string*>> bySize;
   for (const std::string& path : paths) {
     std::error_code error;
@@ -45,7 +47,6 @@ std::vector<SceneDocument> ReadDocumentsSideBySide(const std::vector<std::string
   }
   std::stable_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::optional<SceneDocument>> read(bySize.size());
-  WorkCrew crew(workers);
   crew.Run(bySize.size(), [&](std::size_t i) {
     try {
       read[i] = ReadJsonDocument(*bySize[i].second);
@@ -115,21 +116,32 @@ void SceneManager::PrepareScene(int buildIndex, bool behindTheFrames) {
                                if (behindTheFrames) RunBehindTheFrames();
                                LoadedScene scene;
                                scene.document = ReadSceneDocument(path);
-                               SceneFiles files = FindSceneFiles(scene.document, templateFields);
+                               SceneFiles files = FindSceneFilesLoadedAhead(scene.document, templateFields);
                                scene.assetPaths = std::move(files.assets);
-                               scene.laterAssetPaths = std::move(files.laterAssets);
                                // Meshes decode on a crew of their own (the shared one serves the
-                               // main thread alone) while another crew parses the prefab files.
+                               // main thread alone) while another crew parses the prefab files and
+                               // a third thread scans the templates built on first use.
                                const int cores = static_cast<int>(std::thread::hardware_concurrency());
-                               auto meshes = std::async(kBackgroundLaunch, [&scene, cores] {
-                                 WorkCrew crew(std::clamp(cores / 2 - 1, 0, 5));
-                                 return Assets::LoadSideBySide(scene.assetPaths, crew);
+                               auto meshCrew = std::make_unique<WorkCrew>(std::clamp(cores / 2 - 1, 0, 5));
+                               auto prefabCrew = std::make_unique<WorkCrew>(std::clamp(cores / 2 - 2, 0, 3));
+                               auto meshes = std::async(kBackgroundLaunch, [&scene, &meshCrew] {
+                                 return Assets::LoadSideBySide(scene.assetPaths, *meshCrew);
                                });
-                               scene.prefabs = ReadDocumentsSideBySide(files.prefabs, std::clamp(cores / 2 - 2, 0, 3));
+                               auto later = std::async(kBackgroundLaunch, [&files] { FindLaterAssets(files); });
+                               scene.prefabs = ReadDocumentsSideBySide(files.prefabs, *prefabCrew);
+                               later.get();
+                               scene.laterAssetPaths = std::move(files.laterAssets);
                                scene.assets = meshes.get();
                                scene.document.assetsLoaded = true;
                                scene.milliseconds =
                                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                               // Stopping a crew's threads takes a few tenths of a millisecond:
+                               // they stop on a thread of their own, after the scene is handed over.
+                               scene.workersEnding = std::async(
+                                   kBackgroundLaunch, [crews = std::pair(std::move(meshCrew), std::move(prefabCrew))]() mutable {
+                                     crews.first.reset();
+                                     crews.second.reset();
+                                   });
                                return scene;
                              })};
 }
@@ -137,6 +149,7 @@ void SceneManager::PrepareScene(int buildIndex, bool behindTheFrames) {
 void SceneManager::AdoptPrepared(LoadedScene& scene) {
   if (!scene.document.assetsLoaded || scene.adopted) return;  // read without its assets, or done
   scene.adopted = true;
+  endingWorkers_ = std::move(scene.workersEnding);
   Assets::Adopt(std::move(scene.assets));
   scene.assets.clear();
   world_.GetSystem<PrefabLibrary>().AdoptDocuments(std::move(scene.prefabs));

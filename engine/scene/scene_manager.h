@@ -95,6 +95,7 @@ class SceneManager : public WorldSystem {
     std::vector<SceneDocument> prefabs;  // parsed prefab files, for the PrefabLibrary
     double milliseconds = 0.0;  // the preparation's real time
     bool adopted = false;       // its assets are cached and scenePrepared was raised
+    std::future<void> workersEnding;  // the preparation's crews stopping, after it has ended
   };
   struct AsyncLoad {
     std::shared_ptr<SceneLoadOperation> operation;
@@ -118,6 +119,8 @@ class SceneManager : public WorldSystem {
   // A preparation that ended before its load was asked for, adopted already.
   std::optional<std::pair<int, LoadedScene>> prepared_;
   std::optional<double> lastPreparationMilliseconds_;
+  // The crews of the last adopted preparation stopping; waited for when replaced or at the end.
+  std::future<void> endingWorkers_;
   std::optional<std::chrono::steady_clock::time_point> lastRequestTime_;
 };
 

@@ -106,29 +106,42 @@ void SceneManager::LoadScene(int buildIndex) {
 }
 
 void SceneManager::PrepareScene(int buildIndex, bool behindTheFrames) {
+  std::promise<TemplateFields> templateFields;
+  templateFields.set_value(FindTemplateFields());
+  PrepareScene(buildIndex, behindTheFrames, templateFields.get_future());
+}
+
+void SceneManager::PrepareScene(int buildIndex, bool behindTheFrames, std::future<TemplateFields> templateFields) {
   const std::string path = ScenePath(buildIndex);
   if ((preparation_ && preparation_->buildIndex == buildIndex) || (prepared_ && prepared_->first == buildIndex)) return;
   Assets::ContentDirectory();  // settled here, before the other threads resolve paths against it
   if (preparation_ && preparation_->scene.valid()) preparation_->scene.wait();
   prepared_.reset();
-  preparation_ = Preparation{buildIndex, std::async(kBackgroundLaunch, [path, behindTheFrames, templateFields = FindTemplateFields()] {
+  preparation_ = Preparation{buildIndex, std::async(kBackgroundLaunch, [path, behindTheFrames, templateFields = std::move(templateFields)]() mutable {
                                const auto started = std::chrono::steady_clock::now();
                                if (behindTheFrames) RunBehindTheFrames();
-                               LoadedScene scene;
-                               scene.document = ReadSceneDocument(path);
-                               SceneFiles files = FindSceneFilesLoadedAhead(scene.document, templateFields);
-                               scene.assetPaths = std::move(files.assets);
                                // Meshes decode on a crew of their own (the shared one serves the
                                // main thread alone) while another crew parses the prefab files and
-                               // a third thread scans the templates built on first use.
+                               // a third thread scans the templates built on first use. Making the
+                               // crews' threads takes a few tenths of a millisecond: done on a
+                               // thread of its own while the scene file is read.
                                const int cores = static_cast<int>(std::thread::hardware_concurrency());
-                               auto meshCrew = std::make_unique<WorkCrew>(std::clamp(cores / 2 - 1, 0, 5));
-                               auto prefabCrew = std::make_unique<WorkCrew>(std::clamp(cores / 2 - 2, 0, 3));
+                               auto makingCrews = std::async(kBackgroundLaunch, [cores] {
+                                 return std::pair(std::make_unique<WorkCrew>(std::clamp(cores / 2 - 1, 0, 5)),
+                                                  std::make_unique<WorkCrew>(std::clamp(cores / 2 - 2, 0, 3)));
+                               });
+                               LoadedScene scene;
+                               scene.document = ReadSceneDocument(path);
+                               SceneFiles files = FindSceneFilesLoadedAhead(scene.document, templateFields.get());
+                               scene.assetPaths = std::move(files.assets);
+                               auto crews = makingCrews.get();
+                               WorkCrew& meshCrew = *crews.first;
+                               WorkCrew& prefabCrew = *crews.second;
                                auto meshes = std::async(kBackgroundLaunch, [&scene, &meshCrew] {
-                                 return Assets::LoadSideBySide(scene.assetPaths, *meshCrew);
+                                 return Assets::LoadSideBySide(scene.assetPaths, meshCrew);
                                });
                                auto later = std::async(kBackgroundLaunch, [&files] { FindLaterAssets(files); });
-                               scene.prefabs = ReadDocumentsSideBySide(files.prefabs, *prefabCrew);
+                               scene.prefabs = ReadDocumentsSideBySide(files.prefabs, prefabCrew);
                                later.get();
                                scene.laterAssetPaths = std::move(files.laterAssets);
                                scene.assets = meshes.get();
@@ -137,11 +150,10 @@ void SceneManager::PrepareScene(int buildIndex, bool behindTheFrames) {
                                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
                                // Stopping a crew's threads takes a few tenths of a millisecond:
                                // they stop on a thread of their own, after the scene is handed over.
-                               scene.workersEnding = std::async(
-                                   kBackgroundLaunch, [crews = std::pair(std::move(meshCrew), std::move(prefabCrew))]() mutable {
-                                     crews.first.reset();
-                                     crews.second.reset();
-                                   });
+                               scene.workersEnding = std::async(kBackgroundLaunch, [crews = std::move(crews)]() mutable {
+                                 crews.first.reset();
+                                 crews.second.reset();
+                               });
                                return scene;
                              })};
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "engine/core/content_error.h"
@@ -122,24 +123,48 @@ TEST_F(TemplateRefTest, ThePreparationLeavesTemplateFieldsToTheirFirstUse) {
 }
 
 // A preparation on its threads names the same paths as the search done on the spot: the assets
-// loaded ahead, then those of the templates, which it scans while the others load.
+// loaded ahead, then those of the templates, which it scans while the others load. So does one
+// begun before the template fields are known (a start that registers the types meanwhile); one
+// whose fields never come ends without a word, and the load reads the scene itself.
 TEST_F(TemplateRefTest, APreparedSceneNamesWhatTheSearchOnTheSpotFinds) {
   WriteSceneWithTemplates();
   const engine::SceneFiles files = engine::FindSceneFiles(engine::ReadSceneDocument("scenes/p.json"), engine::FindTemplateFields());
   std::vector<std::string> expected = files.assets;
   expected.insert(expected.end(), files.laterAssets.begin(), files.laterAssets.end());
 
-  engine::SceneManager& scenes = world().GetSystem<engine::SceneManager>();
-  scenes.SetBuildList({"scenes/s.json", "scenes/p.json"});
-  std::vector<std::vector<std::string>> raised;
-  scenes.scenePrepared.Subscribe([&](const std::vector<std::string>& paths) { raised.push_back(paths); });
-  scenes.PrepareScene(1);
-  for (int frame = 0; frame < 400 && raised.empty(); ++frame) {
-    world().Frame();
-    if (raised.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  enum class Fields { KnownAtOnce, HandedLater, NeverHanded };
+  for (const Fields fields : {Fields::KnownAtOnce, Fields::HandedLater, Fields::NeverHanded}) {
+    SCOPED_TRACE(static_cast<int>(fields));
+    world_.reset();  // a fresh world for each case: nothing prepared yet
+    world_ = std::make_unique<engine::World>();
+    engine::SceneManager& scenes = world().GetSystem<engine::SceneManager>();
+    scenes.SetBuildList({"scenes/s.json", "scenes/p.json"});
+    std::vector<std::vector<std::string>> raised;
+    scenes.scenePrepared.Subscribe([&](const std::vector<std::string>& paths) { raised.push_back(paths); });
+    if (fields == Fields::KnownAtOnce) {
+      scenes.PrepareScene(1);
+    } else {
+      std::promise<engine::TemplateFields> promised;
+      scenes.PrepareScene(1, true, promised.get_future());
+      if (fields == Fields::HandedLater) promised.set_value(engine::FindTemplateFields());
+    }
+    const int frames = fields == Fields::NeverHanded ? 20 : 400;
+    for (int frame = 0; frame < frames && raised.empty(); ++frame) {
+      world().Frame();
+      if (raised.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (fields == Fields::NeverHanded) {
+      EXPECT_TRUE(raised.empty());
+      scenes.LoadSceneAsync(1);
+      world().Frame();
+      world().Frame();
+      EXPECT_EQ(scenes.activeSceneIndex(), 1);
+      EXPECT_NE(world().Find("Direct"), nullptr);
+      continue;
+    }
+    ASSERT_EQ(raised.size(), 1u) << "the preparation did not end within a few seconds";
+    EXPECT_EQ(raised.front(), expected);
   }
-  ASSERT_EQ(raised.size(), 1u) << "the preparation did not end within a few seconds";
-  EXPECT_EQ(raised.front(), expected);
 }
 
 }  // namespace

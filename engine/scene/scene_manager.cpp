@@ -235,8 +235,9 @@ void SceneManager::OnEndOfFrame() {
       SwitchTo(operation->buildIndex_, loaded.document);
 #ifdef __GLIBC__
       // What the preparation's threads read and parsed is freed now: back to the system, as
-      // after a prefetch.
-      if (loaded.document.assetsLoaded) malloc_trim(0);
+      // after a prefetch, on a thread of its own (trimming takes most of a millisecond, which
+      // the scene's first frame need not wait for).
+      if (loaded.document.assetsLoaded) handingMemoryBack_ = std::async(std::launch::async, [] { malloc_trim(0); });
 #endif
       operation->done_ = true;
       operation->completed.Raise();

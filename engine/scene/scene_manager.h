@@ -127,6 +127,8 @@ class SceneManager : public WorldSystem {
   std::optional<double> lastPreparationMilliseconds_;
   // The crews of the last adopted preparation stopping; waited for when replaced or at the end.
   std::future<void> endingWorkers_;
+  // The heap trimmed after a prepared scene's switch (glibc), on a thread of its own.
+  std::future<void> handingMemoryBack_;
   std::optional<std::chrono::steady_clock::time_point> lastRequestTime_;
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -36,9 +37,11 @@ void RunBehindTheFrames() {
 #endif
 }
 
-// Parses `paths` on `crew` and the calling thread, largest files first; a file that
+// Parses `paths` on `crew` and the calling thread, largest files first, with `alongside` as one
+// more part of the batch, handed out first (it takes longer than any one file); a file that
 // does not parse is left out (read again when it is built, which reports the problem).
-std::vector<SceneDocument> ReadDocumentsSideBySide(const std::vector<std::string>& paths, WorkCrew& crew) {
+std::vector<SceneDocument> ReadDocumentsSideBySide(const std::vector<std::string>& paths, WorkCrew& crew,
+                                                   const std::function<void()>& alongside) {
   std::vector<std::pair<std::uintmax_t, const std::string*>> bySize;
   for (const std::string& path : paths) {
     std::error_code error;
@@ -47,7 +50,12 @@ std::vector<SceneDocument> ReadDocumentsSideBySide(const std::vector<std::string
   }
   std::stable_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::optional<SceneDocument>> read(bySize.size());
-  crew.Run(bySize.size(), [&](std::size_t i) {
+  crew.Run(bySize.size() + 1, [&](std::size_t part) {
+    if (part == 0) {
+      alongside();
+      return;
+    }
+    const std::size_t i = part - 1;
     try {
       read[i] = ReadJsonDocument(*bySize[i].second);
     } catch (const std::exception&) {
@@ -122,27 +130,21 @@ void SceneManager::PrepareScene(int buildIndex, bool behindTheFrames, std::futur
                                if (behindTheFrames) RunBehindTheFrames();
                                // Meshes decode on a crew of their own (the shared one serves the
                                // main thread alone) while another crew parses the prefab files and
-                               // a third thread scans the templates built on first use. Making the
-                               // crews' threads takes a few tenths of a millisecond: done on a
-                               // thread of its own while the scene file is read.
+                               // scans the templates built on first use. The crews are made first:
+                               // their threads start while the scene file is read.
                                const int cores = static_cast<int>(std::thread::hardware_concurrency());
-                               auto makingCrews = std::async(kBackgroundLaunch, [cores] {
-                                 return std::pair(std::make_unique<WorkCrew>(std::clamp(cores / 2 - 1, 0, 5)),
-                                                  std::make_unique<WorkCrew>(std::clamp(cores / 2 - 2, 0, 3)));
-                               });
+                               auto crews = std::pair(std::make_unique<WorkCrew>(std::clamp(cores / 2 - 1, 0, 5)),
+                                                      std::make_unique<WorkCrew>(std::clamp(cores / 2 - 2, 0, 3)));
+                               WorkCrew& meshCrew = *crews.first;
+                               WorkCrew& prefabCrew = *crews.second;
                                LoadedScene scene;
                                scene.document = ReadSceneDocument(path);
                                SceneFiles files = FindSceneFilesLoadedAhead(scene.document, templateFields.get());
                                scene.assetPaths = std::move(files.assets);
-                               auto crews = makingCrews.get();
-                               WorkCrew& meshCrew = *crews.first;
-                               WorkCrew& prefabCrew = *crews.second;
                                auto meshes = std::async(kBackgroundLaunch, [&scene, &meshCrew] {
                                  return Assets::LoadSideBySide(scene.assetPaths, meshCrew);
                                });
-                               auto later = std::async(kBackgroundLaunch, [&files] { FindLaterAssets(files); });
-                               scene.prefabs = ReadDocumentsSideBySide(files.prefabs, prefabCrew);
-                               later.get();
+                               scene.prefabs = ReadDocumentsSideBySide(files.prefabs, prefabCrew, [&files] { FindLaterAssets(files); });
                                scene.laterAssetPaths = std::move(files.laterAssets);
                                scene.assets = meshes.get();
                                scene.document.assetsLoaded = true;

@@ -137,13 +137,24 @@ void SceneManager::PrepareScene(int buildIndex, bool behindTheFrames, std::futur
                                                       std::make_unique<WorkCrew>(std::clamp(cores / 2 - 2, 0, 3)));
                                WorkCrew& meshCrew = *crews.first;
                                WorkCrew& prefabCrew = *crews.second;
+                               // So is the meshes' thread, which waits for their paths (a new
+                               // thread can take milliseconds to be given a core on a busy machine).
                                LoadedScene scene;
-                               scene.document = ReadSceneDocument(path);
-                               SceneFiles files = FindSceneFilesLoadedAhead(scene.document, templateFields.get());
-                               scene.assetPaths = std::move(files.assets);
-                               auto meshes = std::async(kBackgroundLaunch, [&scene, &meshCrew] {
+                               std::promise<void> meshPathsFound;
+                               auto meshes = std::async(kBackgroundLaunch, [&scene, &meshCrew, found = meshPathsFound.get_future()]() mutable {
+                                 found.get();
                                  return Assets::LoadSideBySide(scene.assetPaths, meshCrew);
                                });
+                               SceneFiles files;
+                               try {
+                                 scene.document = ReadSceneDocument(path);
+                                 files = FindSceneFilesLoadedAhead(scene.document, templateFields.get());
+                                 scene.assetPaths = std::move(files.assets);
+                                 meshPathsFound.set_value();
+                               } catch (...) {
+                                 meshPathsFound.set_exception(std::current_exception());  // ends the meshes' thread
+                                 throw;
+                               }
                                scene.prefabs = ReadDocumentsSideBySide(files.prefabs, prefabCrew, [&files] { FindLaterAssets(files); });
                                scene.laterAssetPaths = std::move(files.laterAssets);
                                scene.assets = meshes.get();

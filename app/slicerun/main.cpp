@@ -2,6 +2,7 @@
 // scene of build index 0 of content/scenes/build.json.
 
 #include <filesystem>
+#include <future>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -92,9 +93,6 @@ int Run(int argc, char** argv) {
   options::SetOptions(program.game);
 
   try {
-    RegisterTypes();
-    // The play scene makes the physics world; its slowest part is made meanwhile.
-    engine::PreparePhysics();
     // Outlives the Application, whose end writes the save data.
     auto dataLock = std::make_shared<std::optional<engine::DataDirectoryLock>>();
     auto running = std::make_unique<engine::Application>(options);
@@ -127,7 +125,13 @@ int Run(int argc, char** argv) {
     // builds; in a window the boot scene asks for it once the window is up (the splash's second
     // is long enough, and the window's making has the machine's cores to itself).
     // Nothing is shown headless, so the preparation need not yield to the boot scene's frames.
-    if (options.headless) scenes.PrepareScene(flow::RequestedPlaySceneIndex(world), false);
+    // The types are registered after the preparation has begun: it reads the scene file meanwhile.
+    std::promise<engine::TemplateFields> templateFields;
+    if (options.headless) scenes.PrepareScene(flow::RequestedPlaySceneIndex(world), false, templateFields.get_future());
+    RegisterTypes();
+    templateFields.set_value(engine::FindTemplateFields());
+    // The play scene makes the physics world; its slowest part is made meanwhile.
+    engine::PreparePhysics();
     if (options.headless) {
       engine::AudioOptions audio;
       audio.silent = true;

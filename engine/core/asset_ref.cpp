@@ -75,7 +75,7 @@ struct PrefetchJob {
   std::shared_ptr<void> asset;
 };
 
-void RunJobs(std::vector<PrefetchJob>& jobs, WorkCrew& crew) {
+void RunJobs(std::vector<PrefetchJob>& jobs, WorkCrew& crew, bool handMemoryBack) {
   crew.Run(jobs.size(), [&jobs](std::size_t i) {
     try {
       jobs[i].asset = (*jobs[i].loader)(*jobs[i].path);
@@ -85,8 +85,10 @@ void RunJobs(std::vector<PrefetchJob>& jobs, WorkCrew& crew) {
   });
 #ifdef __GLIBC__
   // The loaders' scratch memory (file texts, decoded buffers) went back to the workers' heaps;
-  // hand it back to the system rather than keep it resident.
-  malloc_trim(0);
+  // hand it back to the system rather than keep it resident (unless the caller does it later).
+  if (handMemoryBack) malloc_trim(0);
+#else
+  (void)handMemoryBack;
 #endif
 }
 
@@ -116,7 +118,7 @@ void Assets::Prefetch(const std::vector<std::string>& paths) {
   std::vector<PrefetchJob> jobs =
       PrefetchJobs(paths, PrefetchTypes(), Loaders(), [](std::type_index type, const std::string& path) { return Cache().count({type, path}) > 0; });
   if (jobs.size() < 2) return;  // one file is loaded as fast by the Load that wants it
-  RunJobs(jobs, WorkCrew::Shared());
+  RunJobs(jobs, WorkCrew::Shared(), true);
   for (PrefetchJob& job : jobs)
     if (job.asset) Cache().emplace(std::make_pair(job.type, *job.path), std::move(job.asset));
 }
@@ -134,7 +136,7 @@ Assets::Loaded Assets::LoadSideBySide(const std::vector<std::string>& paths, Wor
   std::vector<PrefetchJob> ordered;
   for (const auto& [size, i] : sizes) ordered.push_back(jobs[i]);
   jobs.swap(ordered);
-  RunJobs(jobs, crew);
+  RunJobs(jobs, crew, false);
   Loaded loaded;
   for (PrefetchJob& job : jobs)
     if (job.asset) loaded.emplace_back(std::make_pair(job.type, *job.path), std::move(job.asset));

@@ -62,6 +62,8 @@ class Assets {
   // Loads the assets of `paths` that may be prefetched on `crew` (whose one caller this thread is
   // for the call), without looking at or touching the cache: safe on a thread of its own while the
   // main thread plays on, once ContentDirectory() is settled. Failures are left out, as in Prefetch.
+  // Unlike Prefetch it does not trim the heap (malloc_trim takes most of a millisecond): the caller
+  // hands the loaders' scratch memory back once it has adopted what was loaded.
   static Loaded LoadSideBySide(const std::vector<std::string>& paths, WorkCrew& crew);
   // Caches what LoadSideBySide loaded, keeping any asset cached meanwhile. Main thread only.
   static void Adopt(Loaded loaded);

@@ -86,15 +86,14 @@ TemplateFields FindTemplateFields() {
   return fields;
 }
 
-SceneFiles FindSceneFiles(const SceneDocument& document, const TemplateFields& templateFields) {
+SceneFiles FindSceneFilesLoadedAhead(const SceneDocument& document, const TemplateFields& templateFields) {
   SceneFiles files;
   Found found;
   Walk(document.content, found, templateFields);
-  std::set<std::string> scanned;
   while (!found.prefabs.empty()) {
     const std::string prefab = std::move(found.prefabs.back());
     found.prefabs.pop_back();
-    if (!scanned.insert(prefab).second) continue;
+    if (!files.scanned.insert(prefab).second) continue;
     // A reference or a file that the real load refuses is left to it, which says what is wrong;
     // here it is neither followed nor read.
     if (!Assets::ReferenceProblem(prefab).empty()) continue;
@@ -115,22 +114,32 @@ SceneFiles FindSceneFiles(const SceneDocument& document, const TemplateFields& t
     Scan(text, "asset", found.assets);
     Scan(text, "prefab", found.prefabs);
   }
+  files.assets = std::move(found.assets);
+  files.laterAssets = std::move(found.laterAssets);
+  files.laterPrefabs = std::move(found.laterPrefabs);
+  return files;
+}
+
+void FindLaterAssets(SceneFiles& files) {
   // The templates built on first use are scanned as text for what they name, and nothing more.
-  while (!found.laterPrefabs.empty()) {
-    const std::string prefab = std::move(found.laterPrefabs.back());
-    found.laterPrefabs.pop_back();
-    if (!scanned.insert(prefab).second || !Assets::ReferenceProblem(prefab).empty()) continue;
+  while (!files.laterPrefabs.empty()) {
+    const std::string prefab = std::move(files.laterPrefabs.back());
+    files.laterPrefabs.pop_back();
+    if (!files.scanned.insert(prefab).second || !Assets::ReferenceProblem(prefab).empty()) continue;
     std::string text;
     try {
       text = ReadWholeFile(Assets::ResolvePath(prefab), FileKind::kJsonDocument);
     } catch (const FileReadError&) {
       continue;
     }
-    Scan(text, "asset", found.laterAssets);
-    Scan(text, "prefab", found.laterPrefabs);
+    Scan(text, "asset", files.laterAssets);
+    Scan(text, "prefab", files.laterPrefabs);
   }
-  files.assets = std::move(found.assets);
-  files.laterAssets = std::move(found.laterAssets);
+}
+
+SceneFiles FindSceneFiles(const SceneDocument& document, const TemplateFields& templateFields) {
+  SceneFiles files = FindSceneFilesLoadedAhead(document, templateFields);
+  FindLaterAssets(files);
   return files;
 }
 

@@ -29,7 +29,16 @@ struct SceneFiles {
   // Asset paths that only templates built on first use name (with repeats): not loaded ahead,
   // but a window may make their shaders ready.
   std::vector<std::string> laterAssets;
+  // Left by FindSceneFilesLoadedAhead for FindLaterAssets: the templates still to scan and the
+  // prefab files seen so far.
+  std::vector<std::string> laterPrefabs;
+  std::set<std::string> scanned;
 };
 SceneFiles FindSceneFiles(const SceneDocument& document, const TemplateFields& templateFields);
+// FindSceneFiles in two steps, so that a preparation can begin loading what is loaded ahead
+// while the templates are scanned: the first fills `assets` and `prefabs`, the second
+// `laterAssets`. Together they find what FindSceneFiles finds, in the same order.
+SceneFiles FindSceneFilesLoadedAhead(const SceneDocument& document, const TemplateFields& templateFields);
+void FindLaterAssets(SceneFiles& files);
 
 }  // namespace engine

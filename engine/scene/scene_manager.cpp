@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -34,9 +37,11 @@ void RunBehindTheFrames() {
 #endif
 }
 
-// Parses `paths` on a crew of `workers` and the calling thread, largest files first; a file that
+// Parses `paths` on `crew` and the calling thread, largest files first, with `alongside` as one
+// more part of the batch, handed out first (it takes longer than any one file); a file that
 // does not parse is left out (read again when it is built, which reports the problem).
-std::vector<SceneDocument> ReadDocumentsSideBySide(const std::vector<std::string>& paths, int workers) {
+std::vector<SceneDocument> ReadDocumentsSideBySide(const std::vector<std::string>& paths, WorkCrew& crew,
+                                                   const std::function<void()>& alongside) {
   std::vector<std::pair<std::uintmax_t, const std::string*>> bySize;
   for (const std::string& path : paths) {
     std::error_code error;
@@ -45,8 +50,12 @@ std::vector<SceneDocument> ReadDocumentsSideBySide(const std::vector<std::string
   }
   std::stable_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::optional<SceneDocument>> read(bySize.size());
-  WorkCrew crew(workers);
-  crew.Run(bySize.size(), [&](std::size_t i) {
+  crew.Run(bySize.size() + 1, [&](std::size_t part) {
+    if (part == 0) {
+      alongside();
+      return;
+    }
+    const std::size_t i = part - 1;
     try {
       read[i] = ReadJsonDocument(*bySize[i].second);
     } catch (const std::exception&) {
@@ -105,31 +114,59 @@ void SceneManager::LoadScene(int buildIndex) {
 }
 
 void SceneManager::PrepareScene(int buildIndex, bool behindTheFrames) {
+  std::promise<TemplateFields> templateFields;
+  templateFields.set_value(FindTemplateFields());
+  PrepareScene(buildIndex, behindTheFrames, templateFields.get_future());
+}
+
+void SceneManager::PrepareScene(int buildIndex, bool behindTheFrames, std::future<TemplateFields> templateFields) {
   const std::string path = ScenePath(buildIndex);
   if ((preparation_ && preparation_->buildIndex == buildIndex) || (prepared_ && prepared_->first == buildIndex)) return;
   Assets::ContentDirectory();  // settled here, before the other threads resolve paths against it
   if (preparation_ && preparation_->scene.valid()) preparation_->scene.wait();
   prepared_.reset();
-  preparation_ = Preparation{buildIndex, std::async(kBackgroundLaunch, [path, behindTheFrames, templateFields = FindTemplateFields()] {
+  preparation_ = Preparation{buildIndex, std::async(kBackgroundLaunch, [path, behindTheFrames, templateFields = std::move(templateFields)]() mutable {
                                const auto started = std::chrono::steady_clock::now();
                                if (behindTheFrames) RunBehindTheFrames();
-                               LoadedScene scene;
-                               scene.document = ReadSceneDocument(path);
-                               SceneFiles files = FindSceneFiles(scene.document, templateFields);
-                               scene.assetPaths = std::move(files.assets);
-                               scene.laterAssetPaths = std::move(files.laterAssets);
                                // Meshes decode on a crew of their own (the shared one serves the
-                               // main thread alone) while another crew parses the prefab files.
+                               // main thread alone) while another crew parses the prefab files and
+                               // scans the templates built on first use. The crews are made first:
+                               // their threads start while the scene file is read.
                                const int cores = static_cast<int>(std::thread::hardware_concurrency());
-                               auto meshes = std::async(kBackgroundLaunch, [&scene, cores] {
-                                 WorkCrew crew(std::clamp(cores / 2 - 1, 0, 5));
-                                 return Assets::LoadSideBySide(scene.assetPaths, crew);
+                               auto crews = std::pair(std::make_unique<WorkCrew>(std::clamp(cores / 2 - 1, 0, 5)),
+                                                      std::make_unique<WorkCrew>(std::clamp(cores / 2 - 2, 0, 3)));
+                               WorkCrew& meshCrew = *crews.first;
+                               WorkCrew& prefabCrew = *crews.second;
+                               // So is the meshes' thread, which waits for their paths (a new
+                               // thread can take milliseconds to be given a core on a busy machine).
+                               LoadedScene scene;
+                               std::promise<void> meshPathsFound;
+                               auto meshes = std::async(kBackgroundLaunch, [&scene, &meshCrew, found = meshPathsFound.get_future()]() mutable {
+                                 found.get();
+                                 return Assets::LoadSideBySide(scene.assetPaths, meshCrew);
                                });
-                               scene.prefabs = ReadDocumentsSideBySide(files.prefabs, std::clamp(cores / 2 - 2, 0, 3));
+                               SceneFiles files;
+                               try {
+                                 scene.document = ReadSceneDocument(path);
+                                 files = FindSceneFilesLoadedAhead(scene.document, templateFields.get());
+                                 scene.assetPaths = std::move(files.assets);
+                                 meshPathsFound.set_value();
+                               } catch (...) {
+                                 meshPathsFound.set_exception(std::current_exception());  // ends the meshes' thread
+                                 throw;
+                               }
+                               scene.prefabs = ReadDocumentsSideBySide(files.prefabs, prefabCrew, [&files] { FindLaterAssets(files); });
+                               scene.laterAssetPaths = std::move(files.laterAssets);
                                scene.assets = meshes.get();
                                scene.document.assetsLoaded = true;
                                scene.milliseconds =
                                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                               // Stopping a crew's threads takes a few tenths of a millisecond:
+                               // they stop on a thread of their own, after the scene is handed over.
+                               scene.workersEnding = std::async(kBackgroundLaunch, [crews = std::move(crews)]() mutable {
+                                 crews.first.reset();
+                                 crews.second.reset();
+                               });
                                return scene;
                              })};
 }
@@ -137,6 +174,7 @@ void SceneManager::PrepareScene(int buildIndex, bool behindTheFrames) {
 void SceneManager::AdoptPrepared(LoadedScene& scene) {
   if (!scene.document.assetsLoaded || scene.adopted) return;  // read without its assets, or done
   scene.adopted = true;
+  endingWorkers_ = std::move(scene.workersEnding);
   Assets::Adopt(std::move(scene.assets));
   scene.assets.clear();
   world_.GetSystem<PrefabLibrary>().AdoptDocuments(std::move(scene.prefabs));
@@ -210,8 +248,9 @@ void SceneManager::OnEndOfFrame() {
       SwitchTo(operation->buildIndex_, loaded.document);
 #ifdef __GLIBC__
       // What the preparation's threads read and parsed is freed now: back to the system, as
-      // after a prefetch.
-      if (loaded.document.assetsLoaded) malloc_trim(0);
+      // after a prefetch, on a thread of its own (trimming takes most of a millisecond, which
+      // the scene's first frame need not wait for).
+      if (loaded.document.assetsLoaded) handingMemoryBack_ = std::async(std::launch::async, [] { malloc_trim(0); });
 #endif
       operation->done_ = true;
       operation->completed.Raise();

@@ -28,6 +28,7 @@
 #include "engine/core/asset_ref.h"
 #include "engine/core/event.h"
 #include "engine/core/world.h"
+#include "engine/scene/asset_prefetch.h"
 #include "engine/scene/scene_file.h"
 
 namespace engine {
@@ -69,6 +70,11 @@ class SceneManager : public WorldSystem {
   // run at a lower priority, behind the frames being shown, unless `behindTheFrames` is false
   // (nothing is shown until the scene is there: a headless start).
   void PrepareScene(int buildIndex, bool behindTheFrames = true);
+  // The same, for a start that registers the component types after starting it: the scene file
+  // is read meanwhile, and the template fields (FindTemplateFields, taken on the thread that
+  // registers) are waited for before its prefab files are looked for. A broken promise ends the
+  // preparation as a file that cannot be read does.
+  void PrepareScene(int buildIndex, bool behindTheFrames, std::future<TemplateFields> templateFields);
   // The asset paths of a prepared scene (with repeats), raised once per preparation: those loaded
   // and those of the templates it builds on first use, which are not.
   Event<const std::vector<std::string>&> scenePrepared;
@@ -98,6 +104,7 @@ class SceneManager : public WorldSystem {
     std::vector<SceneDocument> prefabs;  // parsed prefab files, for the PrefabLibrary
     double milliseconds = 0.0;  // the preparation's real time
     bool adopted = false;       // its assets are cached and scenePrepared was raised
+    std::future<void> workersEnding;  // the preparation's crews stopping, after it has ended
   };
   struct AsyncLoad {
     std::shared_ptr<SceneLoadOperation> operation;
@@ -121,6 +128,10 @@ class SceneManager : public WorldSystem {
   // A preparation that ended before its load was asked for, adopted already.
   std::optional<std::pair<int, LoadedScene>> prepared_;
   std::optional<double> lastPreparationMilliseconds_;
+  // The crews of the last adopted preparation stopping; waited for when replaced or at the end.
+  std::future<void> endingWorkers_;
+  // The heap trimmed after a prepared scene's switch (glibc), on a thread of its own.
+  std::future<void> handingMemoryBack_;
   std::optional<std::chrono::steady_clock::time_point> lastRequestTime_;
 };
 

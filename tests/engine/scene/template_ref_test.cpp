@@ -5,9 +5,13 @@
 #include "scene_fixture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "engine/core/content_error.h"
 #include "engine/scene/asset_prefetch.h"
+#include "engine/scene/scene_manager.h"
 
 namespace scenetest {
 namespace {
@@ -26,6 +30,17 @@ class TemplateRefTest : public SceneFixture {
         "choices": [{"prefab": "prefabs/a.json"}, {"prefab": "prefabs/b.json"}, {"prefab": "prefabs/broken.json"}, null]}}]}]})");
   }
   Probe& Chooser() { return *Load("scenes/s.json").front()->GetComponent<Probe>(); }
+  // scenes/p.json: a prefab copied with the scene (its assets, and a prefab of an object reference)
+  // and template fields, in a prefab and in the scene, that name other prefabs and assets.
+  void WriteSceneWithTemplates() {
+    WriteFile("prefabs/figure.json", R"({"name": "Figure", "components": [{"type": "Probe", "fields": {"sound": {"asset": "sounds/figure.wav"}}}]})");
+    WriteFile("prefabs/used.json", R"({"name": "Used", "components": [{"type": "Probe", "fields": {"sound": {"asset": "sounds/used.wav"}}}]})");
+    WriteFile("prefabs/chooser.json", R"({"name": "Chooser", "components": [{"type": "Probe", "fields": {
+        "sound": {"asset": "sounds/chooser.wav"}, "pieceTemplate": {"prefab": "prefabs/used.json"},
+        "choices": [{"prefab": "prefabs/figure.json"}]}}]})");
+    WriteFile("scenes/p.json", R"({"objects": [{"prefab": "prefabs/chooser.json"},
+        {"name": "Direct", "components": [{"type": "Probe", "fields": {"choices": [{"prefab": "prefabs/a.json"}]}}]}]})");
+  }
   PrefabLibrary& library() { return world().GetSystem<PrefabLibrary>(); }
 };
 
@@ -90,13 +105,7 @@ TEST_F(TemplateRefTest, SavingWritesTheFileOfAnEntryBuiltOrNot) {
 // What a scene's preparation reads ahead: the prefabs it copies (at any depth, through a prefab
 // file or the scene) and their assets, but not the templates of template fields.
 TEST_F(TemplateRefTest, ThePreparationLeavesTemplateFieldsToTheirFirstUse) {
-  WriteFile("prefabs/figure.json", R"({"name": "Figure", "components": [{"type": "Probe", "fields": {"sound": {"asset": "sounds/figure.wav"}}}]})");
-  WriteFile("prefabs/used.json", R"({"name": "Used", "components": [{"type": "Probe", "fields": {"sound": {"asset": "sounds/used.wav"}}}]})");
-  WriteFile("prefabs/chooser.json", R"({"name": "Chooser", "components": [{"type": "Probe", "fields": {
-      "sound": {"asset": "sounds/chooser.wav"}, "pieceTemplate": {"prefab": "prefabs/used.json"},
-      "choices": [{"prefab": "prefabs/figure.json"}]}}]})");
-  WriteFile("scenes/p.json", R"({"objects": [{"prefab": "prefabs/chooser.json"},
-      {"name": "Direct", "components": [{"type": "Probe", "fields": {"choices": [{"prefab": "prefabs/a.json"}]}}]}]})");
+  WriteSceneWithTemplates();
   const engine::SceneFiles files = engine::FindSceneFiles(engine::ReadSceneDocument("scenes/p.json"), engine::FindTemplateFields());
   auto has = [](const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -111,6 +120,51 @@ TEST_F(TemplateRefTest, ThePreparationLeavesTemplateFieldsToTheirFirstUse) {
   // Named still, not loaded: a window makes ready the shaders of what the templates use.
   EXPECT_TRUE(has(files.laterAssets, "sounds/figure.wav"));
   EXPECT_FALSE(has(files.laterAssets, "sounds/used.wav"));
+}
+
+// A preparation on its threads names the same paths as the search done on the spot: the assets
+// loaded ahead, then those of the templates, which it scans while the others load. So does one
+// begun before the template fields are known (a start that registers the types meanwhile); one
+// whose fields never come ends without a word, and the load reads the scene itself.
+TEST_F(TemplateRefTest, APreparedSceneNamesWhatTheSearchOnTheSpotFinds) {
+  WriteSceneWithTemplates();
+  const engine::SceneFiles files = engine::FindSceneFiles(engine::ReadSceneDocument("scenes/p.json"), engine::FindTemplateFields());
+  std::vector<std::string> expected = files.assets;
+  expected.insert(expected.end(), files.laterAssets.begin(), files.laterAssets.end());
+
+  enum class Fields { KnownAtOnce, HandedLater, NeverHanded };
+  for (const Fields fields : {Fields::KnownAtOnce, Fields::HandedLater, Fields::NeverHanded}) {
+    SCOPED_TRACE(static_cast<int>(fields));
+    world_.reset();  // a fresh world for each case: nothing prepared yet
+    world_ = std::make_unique<engine::World>();
+    engine::SceneManager& scenes = world().GetSystem<engine::SceneManager>();
+    scenes.SetBuildList({"scenes/s.json", "scenes/p.json"});
+    std::vector<std::vector<std::string>> raised;
+    scenes.scenePrepared.Subscribe([&](const std::vector<std::string>& paths) { raised.push_back(paths); });
+    if (fields == Fields::KnownAtOnce) {
+      scenes.PrepareScene(1);
+    } else {
+      std::promise<engine::TemplateFields> promised;
+      scenes.PrepareScene(1, true, promised.get_future());
+      if (fields == Fields::HandedLater) promised.set_value(engine::FindTemplateFields());
+    }
+    const int frames = fields == Fields::NeverHanded ? 20 : 400;
+    for (int frame = 0; frame < frames && raised.empty(); ++frame) {
+      world().Frame();
+      if (raised.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (fields == Fields::NeverHanded) {
+      EXPECT_TRUE(raised.empty());
+      scenes.LoadSceneAsync(1);
+      world().Frame();
+      world().Frame();
+      EXPECT_EQ(scenes.activeSceneIndex(), 1);
+      EXPECT_NE(world().Find("Direct"), nullptr);
+      continue;
+    }
+    ASSERT_EQ(raised.size(), 1u) << "the preparation did not end within a few seconds";
+    EXPECT_EQ(raised.front(), expected);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "runner/character_contact_rules.h"
 
 #include <algorithm>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -253,10 +252,9 @@ engine::Collider* CharacterLogic::ReAssignCollider(engine::GameObject& object, i
   if (old) world().Destroy(old);
   if (kind == 1) return object.AddComponent<engine::BoxCollider>();
   if (kind == 0) {
-    // Convex before it is added: the physics starts the piece's hull right away.
-    auto hull = std::make_unique<engine::MeshCollider>();
+    auto* hull = object.AddComponent<engine::MeshCollider>();
     hull->convex = true;
-    return static_cast<engine::Collider*>(object.AddComponent(std::move(hull), true));
+    return hull;
   }
   return old;
 }

@@ -1,7 +1,6 @@
 #include "runner/move_forards.h"
 
 #include <algorithm>
-#include <memory>
 #include <stdexcept>
 
 #include "engine/core/world.h"
@@ -70,10 +69,7 @@ void MoveForards::OnTriggerEnter(engine::Collider& other) {
       auto* body = piece->GetComponent<engine::Rigidbody>();
       if (!body) continue;
       if (auto* old = piece->GetComponent<engine::Collider>()) world().Destroy(old);
-      // Convex before it is added: the physics starts the piece's hull right away.
-      auto collider = std::make_unique<engine::MeshCollider>();
-      collider->convex = true;
-      piece->AddComponent(std::move(collider), true);
+      piece->AddComponent<engine::MeshCollider>()->convex = true;
       body->isKinematic = false;
       if (pieceImpulse > 0.0f) body->AddForce(normal * (pieceImpulse * direction), engine::ForceMode::Impulse);
     }

@@ -2,10 +2,9 @@
 // Convex hulls of the colliders that need one in the coming Sync, built on the work crew ahead
 // of the Sync that walks the colliders one by one (engine-internal). A hull is the costly shape
 // (a freshly cut piece's takes up to a millisecond); a cut of several items at once asks for a
-// dozen in one frame. Hulls are started as soon as their colliders are seen (Post: when a contact
-// report adds a collider that is convex already, and after each report, where cuts make pieces),
-// so the crew builds them while the frame goes on, and the Sync waits only for what is not done
-// by then.
+// dozen in one frame. Hulls are started as soon as their colliders are seen (Post: after each
+// contact report, where cuts make pieces), so the crew builds them while the frame goes on, and
+// the Sync waits only for what is not done by then.
 //
 // The Sync still decides every shape itself: Take hands over a prebuilt hull only when it was
 // built from exactly the mesh (same object, same version) and scale the Sync asks for, so the

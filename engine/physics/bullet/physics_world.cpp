@@ -122,9 +122,6 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   record->layer = collider.gameObject().layer();
   collider.record_ = record.get();
   colliders_.push_back(std::move(record));
-  // Made by a contact report (an item cut into pieces): its hull starts now, while the report
-  // goes on, if the collider already says what it needs (the report's end looks again).
-  if (reporting_ > 0) hullPrebuilds_.Post(colliders_, colliders_.size() - 1);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider, bool reportExits) {

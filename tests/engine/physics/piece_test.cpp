@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 #include "engine/core/log.h"
 #include "physics_scene.h"
@@ -169,19 +168,15 @@ TEST(Pieces, HullsBuiltTogetherAreTheHullsBuiltAlone) {
 
 // On a ball's entering, makes pieces as a cut does, in the contact report: each gets a convex mesh
 // collider and a dynamic body, so their hulls begin building there, before the Sync that needs
-// them (as the report ends, or as soon as the collider is added when it is convex already). Two
-// pieces change before the report ends and two later in the frame (its Update), each a new mesh
-// or a new scale: the hulls begun from what they were must not be used.
+// them. Later in the frame (its Update) two pieces change (a new mesh, a new scale): the hulls
+// begun from what they were must not be used.
 struct MakesPiecesOnContact : engine::Component {
   std::function<void(int)> place;
-  std::function<void()> changeInReport;
   std::function<void()> change;
-  int pieces = 0;
   int made = 0;
   void OnTriggerEnter(engine::Collider&) override {
     if (made) return;
-    for (int i = 0; i < pieces; ++i) place(i);
-    changeInReport();
+    for (int i = 0; i < 5; ++i) place(i);
     made = 1;
   }
   void Update() override {
@@ -192,23 +187,16 @@ struct MakesPiecesOnContact : engine::Component {
 };
 
 TEST(Pieces, HullsBegunInAContactReportAreTheHullsBuiltAlone) {
-  // Pieces from kConvexWhenAdded on have their collider convex before it is added.
-  constexpr int kPieces = 8, kConvexWhenAdded = 5;
-  constexpr int kNewMesh = 2, kNewScale = 4, kNewMeshInReport = 6, kNewScaleInReport = 7;
+  constexpr int kPieces = 5;
+  constexpr int kNewMesh = 2, kNewScale = 4;
   const glm::vec3 newScale(1.5f, 1.0f, 0.5f);
   auto place = [&](PhysicsScene& scene, MeshTable& meshes, int i, bool final) {
     engine::GameObject* piece = scene.world.CreateObject("Piece" + std::to_string(i));
     piece->transform().SetPosition(glm::vec3(10.0f * static_cast<float>(i), 5.0f, 0.0f));
     piece->transform().SetRotation(glm::angleAxis(0.3f * static_cast<float>(i + 1), glm::normalize(glm::vec3(1, 2, 3))));
-    meshes.Set(*piece, LumpyTube(final && (i == kNewMesh || i == kNewMeshInReport) ? 7 : i));
-    if (final && (i == kNewScale || i == kNewScaleInReport)) piece->transform().SetLocalScale(newScale);
-    if (i >= kConvexWhenAdded) {
-      auto collider = std::make_unique<engine::MeshCollider>();
-      collider->convex = true;
-      piece->AddComponent(std::move(collider), true);
-    } else {
-      piece->AddComponent<engine::MeshCollider>()->convex = true;
-    }
+    meshes.Set(*piece, LumpyTube(final && i == kNewMesh ? 7 : i));
+    if (final && i == kNewScale) piece->transform().SetLocalScale(newScale);
+    piece->AddComponent<engine::MeshCollider>()->convex = true;
     piece->AddComponent<Rigidbody>()->AddForce(glm::vec3(0, 0, 1), engine::ForceMode::Impulse);
     return piece;
   };
@@ -226,12 +214,7 @@ TEST(Pieces, HullsBegunInAContactReportAreTheHullsBuiltAlone) {
   engine::GameObject* zone = reported.Box("Zone", glm::vec3(-50, 0, 0), glm::vec3(2), Body::None, true);
   auto* maker = zone->AddComponent<MakesPiecesOnContact>();
   std::vector<engine::GameObject*> pieces;
-  maker->pieces = kPieces;
   maker->place = [&](int i) { pieces.push_back(place(reported, reportedMeshes, i, false)); };
-  maker->changeInReport = [&] {
-    reportedMeshes.Set(*pieces[kNewMeshInReport], LumpyTube(7));
-    pieces[kNewScaleInReport]->transform().SetLocalScale(newScale);
-  };
   maker->change = [&] {
     reportedMeshes.Set(*pieces[kNewMesh], LumpyTube(7));
     pieces[kNewScale]->transform().SetLocalScale(newScale);

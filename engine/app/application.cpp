@@ -108,13 +108,14 @@ bool Application::RunFrame() {
   if (failed_ || quitCode_ || QuitSignals::Received() || (options_.frames && framesRun_ >= *options_.frames)) return false;
   try {
     if (platform_ && !platform_->BeginFrame()) return false;
-#ifndef __EMSCRIPTEN__
     // The frame that switches scenes is not drawn (see below), and the new scene's first frame
     // follows a frame that showed nothing new: neither waits for its turn, and each counts as one
     // frame period, as the run's first frame does (a step must run in both).
-    const SceneManager* scenes = world_->FindSystem<SceneManager>();
-    const bool outOfTurn = sceneJustSwitched_ || (scenes && scenes->switchPending());
+    bool outOfTurn = false;
+#ifndef __EMSCRIPTEN__
     if (platform_ && platform_->paced()) {
+      const SceneManager* scenes = world_->FindSystem<SceneManager>();
+      outOfTurn = sceneJustSwitched_ || (scenes && scenes->switchPending());
       // Pacing: wait for the frame's turn; a late frame starts the schedule again from now. The
       // browser paces its animation frames itself.
       const double framePeriod = options_.fixedDeltaTime ? *options_.fixedDeltaTime : kWindowedFramePeriod;
@@ -125,16 +126,13 @@ bool Application::RunFrame() {
         nextFrameSeconds_ = std::max(nextFrameSeconds_ + framePeriod, MonotonicSeconds());
       }
     }
-#else
-    const bool outOfTurn = false;
 #endif
     const int shownScene = world_->activeScene();  // a switch at the end of this frame shows next frame
     const auto started = std::chrono::steady_clock::now();
     const double now = MonotonicSeconds();
     const float realDelta = std::max(static_cast<float>(now - lastFrameSeconds_), kShortestFrameTime);
     lastFrameSeconds_ = now;
-    const bool paced = platform_ && platform_->paced();
-    world_->Simulate(framesRun_ == 0 || (paced && outOfTurn) ? static_cast<float>(kWindowedFramePeriod) : realDelta);
+    world_->Simulate(framesRun_ == 0 || outOfTurn ? static_cast<float>(kWindowedFramePeriod) : realDelta);
     const auto simulated = std::chrono::steady_clock::now();
     // A frame whose steps switched scenes is not drawn: the new scene's objects start (and the
     // play scene places its first level) in the next frame's first step, so the screen keeps the

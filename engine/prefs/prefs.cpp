@@ -22,6 +22,8 @@ std::future<std::unique_ptr<PrefsStore>>& OpeningAhead() {
   static std::future<std::unique_ptr<PrefsStore>> opening;
   return opening;
 }
+// An open ahead that another store replaces before its first use: waited for and closed. What
+// went wrong in it does not matter any more (that file is not used), so it is not reported.
 void DropOpeningAhead() {
   auto& opening = OpeningAhead();
   if (!opening.valid()) return;

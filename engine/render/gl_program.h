@@ -6,6 +6,14 @@
 
 namespace engine {
 
+// The first line of every shader stage: the shaders are written in the common ground of GLSL 3.30
+// and GLSL ES 3.00 (WebGL 2), and only this line differs.
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kGlslVersionLine = "#version 300 es\n";
+#else
+inline constexpr const char* kGlslVersionLine = "#version 330 core\n";
+#endif
+
 // The compile or link log of `object` (a shader name, or a program name when `isProgram`),
 // trailing NULs and line ends removed.
 std::string GlInfoLog(unsigned object, bool isProgram);

@@ -33,12 +33,6 @@ namespace {
 
 constexpr int kShadowMapSize = 2048;
 constexpr GLuint kShadowUnit = 0;  // texture unit of the shadow map; material textures follow
-// The shaders are written in the common ground of GLSL 3.30 and GLSL ES 3.00 (WebGL 2).
-#ifdef __EMSCRIPTEN__
-constexpr const char* kVersionLine = "#version 300 es\n";
-#else
-constexpr const char* kVersionLine = "#version 330 core\n";
-#endif
 
 // Drawn when a shader does not compile, so the fault is visible and named once in the log.
 constexpr const char* kFallbackSource = R"(
@@ -101,8 +95,8 @@ struct DrawItem {
 
 // Compiles and links `source` with the given defines; returns 0 and fills `error` on failure.
 GLuint BuildProgram(const std::string& source, const char* extraDefines, std::string& error) {
-  const std::string vertexText = std::string(kVersionLine) + "#define VERTEX_STAGE\n" + extraDefines + source;
-  const std::string fragmentText = std::string(kVersionLine) + "#define FRAGMENT_STAGE\n" + extraDefines + source;
+  const std::string vertexText = std::string(kGlslVersionLine) + "#define VERTEX_STAGE\n" + extraDefines + source;
+  const std::string fragmentText = std::string(kGlslVersionLine) + "#define FRAGMENT_STAGE\n" + extraDefines + source;
   return BuildGlProgram(vertexText.c_str(), fragmentText.c_str(), error);
 }
 

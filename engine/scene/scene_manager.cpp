@@ -250,7 +250,7 @@ void SceneManager::OnEndOfFrame() {
       // What the preparation's threads read and parsed is freed now: back to the system, as
       // after a prefetch, on a thread of its own (trimming takes most of a millisecond, which
       // the scene's first frame need not wait for).
-      if (loaded.document.assetsLoaded) handingMemoryBack_ = std::async(std::launch::async, [] { malloc_trim(0); });
+      if (loaded.document.assetsLoaded) handingMemoryBack_ = std::async(kBackgroundLaunch, [] { malloc_trim(0); });
 #endif
       operation->done_ = true;
       operation->completed.Raise();

@@ -20,16 +20,9 @@
 namespace engine {
 namespace {
 
-// GLSL 3.30 and GLSL ES 3.00 share everything below the version line. High precision in the
-// fragment stage too: the atlas is 2048 texels tall, more than medium precision can address.
-#ifdef __EMSCRIPTEN__
-constexpr const char* kVersionLine = "#version 300 es\n";
-#else
-constexpr const char* kVersionLine = "#version 330 core\n";
-#endif
-
 // Positions are ImGui's display coordinates (top-left origin); u_Transform maps them to clip
-// space: xy scale, then zw offset.
+// space: xy scale, then zw offset. High precision in the fragment stage too: the atlas is 2048
+// texels tall, more than medium precision can address.
 constexpr const char* kVertexSource = R"(
 precision highp float;
 uniform vec4 u_Transform;
@@ -59,8 +52,8 @@ void main() {
 )";
 
 GLuint LinkProgram(std::string& error) {
-  const std::string vertexText = std::string(kVersionLine) + kVertexSource;
-  const std::string fragmentText = std::string(kVersionLine) + kFragmentSource;
+  const std::string vertexText = std::string(kGlslVersionLine) + kVertexSource;
+  const std::string fragmentText = std::string(kGlslVersionLine) + kFragmentSource;
   return BuildGlProgram(vertexText.c_str(), fragmentText.c_str(), error);
 }
 

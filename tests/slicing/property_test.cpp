@@ -81,6 +81,16 @@ void ExpectSameAsReference(const TempMesh& got, const testing::RefMesh& want, co
       << side << " " << got.surfacearea << " " << want.surfacearea;
 }
 
+// Cuts `mesh` with `cutter` and expects both sides to be, bit for bit, what the literal rules give
+// (callers wrap it in ASSERT_NO_FATAL_FAILURE: a mesh the rules do not cut stops the test).
+void ExpectCutAsTheLiteralRules(MeshCutter& cutter, const engine::Mesh& mesh, const Plane& plane) {
+  const testing::RefResult want = testing::ReferenceCut(mesh, plane);
+  ASSERT_TRUE(want.cut) << want.error.value_or("");
+  ASSERT_TRUE(cutter.SliceMesh(mesh, plane));
+  ExpectSameAsReference(cutter.PositiveMesh(), want.pos, "positive");
+  ExpectSameAsReference(cutter.NegativeMesh(), want.neg, "negative");
+}
+
 TEST(SlicingRandomConvexMeshes, VolumesSidesCapsAndTheLiteralRules) {
   std::mt19937 rng(20261223);
   MeshCutter cutter(256);  // one cutter for every cut, as the game uses it
@@ -163,11 +173,7 @@ TEST(SlicingLoneCorner, AtEachPlaceOfItsTriangleAndOnEitherSide) {
       const auto mesh = testing::MakeMesh(v, n, uv, tris);
       const Plane plane = Plane::FromNormalAndPoint(facing * direction, glm::vec3(0.3f, 0.3f, 0.3f) / 3.0f);
       LogRecorder log;
-      const testing::RefResult want = testing::ReferenceCut(*mesh, plane);
-      ASSERT_TRUE(want.cut) << want.error.value_or("");
-      ASSERT_TRUE(cutter.SliceMesh(*mesh, plane));
-      ExpectSameAsReference(cutter.PositiveMesh(), want.pos, "positive");
-      ExpectSameAsReference(cutter.NegativeMesh(), want.neg, "negative");
+      ASSERT_NO_FATAL_FAILURE(ExpectCutAsTheLiteralRules(cutter, *mesh, plane));
       // The lone corner's side holds it and one triangle of each crossing; the other side the rest.
       const TempMesh& lone = facing > 0 ? cutter.NegativeMesh() : cutter.PositiveMesh();
       EXPECT_EQ(lone.triangles.size(), 3u * (3 + 1));  // three rim triangles and one cap triangle
@@ -195,12 +201,8 @@ TEST(SlicingListGrowth, CutsNearOneEndFromAnEmptyCutterMatchTheLiteralRules) {
     SCOPED_TRACE(c.name);
     const Plane plane = Plane::FromNormalAndPoint(c.normal, c.mesh->bounds().center + c.normal * c.offset);
     LogRecorder log;
-    const testing::RefResult want = testing::ReferenceCut(*c.mesh, plane);
-    ASSERT_TRUE(want.cut) << want.error.value_or("");
     MeshCutter cutter(0);
-    ASSERT_TRUE(cutter.SliceMesh(*c.mesh, plane));
-    ExpectSameAsReference(cutter.PositiveMesh(), want.pos, "positive");
-    ExpectSameAsReference(cutter.NegativeMesh(), want.neg, "negative");
+    ASSERT_NO_FATAL_FAILURE(ExpectCutAsTheLiteralRules(cutter, *c.mesh, plane));
   }
 }
 
@@ -211,11 +213,7 @@ TEST(SlicingBenchmarkMeshes, SameAsTheLiteralRules) {
   for (const auto& mesh : {testing::Box(), testing::Cylinder(32), testing::UvSphere(32, 16), testing::Icosphere(5)}) {
     SCOPED_TRACE(mesh->name());
     LogRecorder log;
-    const testing::RefResult want = testing::ReferenceCut(*mesh, plane);
-    ASSERT_TRUE(want.cut) << want.error.value_or("");
-    ASSERT_TRUE(cutter.SliceMesh(*mesh, plane));
-    ExpectSameAsReference(cutter.PositiveMesh(), want.pos, "positive");
-    ExpectSameAsReference(cutter.NegativeMesh(), want.neg, "negative");
+    ASSERT_NO_FATAL_FAILURE(ExpectCutAsTheLiteralRules(cutter, *mesh, plane));
     EXPECT_TRUE(log.lines.empty());
     EXPECT_NEAR(testing::Volume(cutter.PositiveMesh()) + testing::Volume(cutter.NegativeMesh()), MeshVolume(*mesh),
                 1e-5);

@@ -118,24 +118,25 @@ void HullPoints(const Mesh& mesh, const glm::vec3& scale, std::vector<float>& po
 BuiltShape HullOfPoints(const std::vector<float>& points) {
   const int pointCount = static_cast<int>(points.size() / 3);
   btConvexHullComputer computer;
-  // The exact hull first, unshrunk: cheap even for a cut piece of a thousand points.
-  computer.compute(points.data(), 3 * sizeof(float), pointCount, 0, 0);
-  if (computer.vertices.size() == 0) return Error("fewer than one distinct vertex");
+  // A fine hull is reduced to the support points of 42 directions before it is shrunk by the
+  // margin: the shrink (exact, face by face) costs four times the hull itself on a hull of a few
+  // hundred corners, and little on the reduced one. Fewer points than that make no fine hull.
   btConvexHullShape exact;
   btShapeHull exactReduced(&exact);
-  if (computer.vertices.size() > kMaxHullPoints) {
-    for (int i = 0; i < computer.vertices.size(); ++i) exact.addPoint(computer.vertices[i], false);
-    exact.recalcLocalAabb();
-    exact.setMargin(0);
+  bool reducedFirst = false;
+  if (pointCount > kMaxHullPoints) {
+    computer.compute(points.data(), 3 * sizeof(float), pointCount, 0, 0);  // exact: cheap even for thousands
+    if (computer.vertices.size() > kMaxHullPoints) {
+      for (int i = 0; i < computer.vertices.size(); ++i) exact.addPoint(computer.vertices[i], false);
+      exact.recalcLocalAabb();
+      exact.setMargin(0);
+      reducedFirst = exactReduced.buildHull(0) && exactReduced.numVertices() >= 4;
+    }
   }
-  if (exact.getNumPoints() > 0 && exactReduced.buildHull(0) && exactReduced.numVertices() >= 4) {
-    // A fine hull is reduced to the support points of 42 directions before it is shrunk by the
-    // margin: the shrink (exact, face by face) costs four times the hull itself on a hull of a few
-    // hundred corners, and little on the reduced one.
+  if (reducedFirst)
     computer.compute(&exactReduced.getVertexPointer()[0].x(), sizeof(btVector3), exactReduced.numVertices(), kHullMargin, 0.25f);
-  } else {
+  else
     computer.compute(points.data(), 3 * sizeof(float), pointCount, kHullMargin, 0.25f);
-  }
   if (computer.vertices.size() == 0) return Error("fewer than one distinct vertex");
   const btVector3* hullPoints = &computer.vertices[0];
   int count = computer.vertices.size();

@@ -45,12 +45,16 @@ engine::MeshPtr RandomConvexMesh(std::mt19937& rng) {
   return testing::MakeMesh(v, n, std::vector<glm::vec2>(base->uv().begin(), base->uv().end()), base->GetTriangles(0));
 }
 
-Plane RandomPlaneThrough(const engine::Mesh& mesh, std::mt19937& rng) {
+glm::vec3 RandomDirection(std::mt19937& rng) {
   std::normal_distribution<float> g;
   glm::vec3 n;
   do n = glm::vec3(g(rng), g(rng), g(rng));
   while (glm::length(n) < 1e-3f);
-  n = glm::normalize(n);
+  return glm::normalize(n);
+}
+
+Plane RandomPlaneThrough(const engine::Mesh& mesh, std::mt19937& rng) {
+  const glm::vec3 n = RandomDirection(rng);
   std::uniform_real_distribution<float> u(-0.9f, 0.9f);
   const glm::vec3 point = mesh.bounds().center + mesh.bounds().extents * glm::vec3(u(rng), u(rng), u(rng)) * 0.8f;
   return Plane::FromNormalAndPoint(n, point);
@@ -151,6 +155,39 @@ TEST(SlicingRandomConvexMeshes, VolumesSidesCapsAndTheLiteralRules) {
   EXPECT_LT(errors, 4);
   EXPECT_LT(huhs, 8);  // a closed outline can still end its walk early when rounding splits a point
   std::printf("%d cuts, %d errors, %d \"Huh?\"\n", cuts, errors, huhs);
+}
+
+// Cuts that fail part-way: a plane through a corner of the mesh gives that corner a distance of 0
+// (positive), and a crossing measured from it fails ("Line-Plane intersect in wrong direction"),
+// often after other crossings. The results then hold, bit for bit, what the literal rules had
+// added before the failing triangle.
+TEST(SlicingFailedCuts, KeepWhatTheLiteralRulesAddedBeforeTheFailingTriangle) {
+  std::mt19937 rng(20261226);
+  MeshCutter cutter(256);
+  int failures = 0, failuresAfterOtherCrossings = 0;
+  for (int round = 0; round < 300; ++round) {
+    auto mesh = RandomConvexMesh(rng);
+    const auto& vertices = mesh->vertices();
+    const glm::vec3 corner = vertices[std::uniform_int_distribution<std::size_t>(0, vertices.size() - 1)(rng)];
+    const Plane plane = Plane::FromNormalAndPoint(RandomDirection(rng), corner);
+    LogRecorder log;
+    const testing::RefResult want = testing::ReferenceCut(*mesh, plane);
+    if (!want.error) continue;
+    std::string error;
+    try {
+      cutter.SliceMesh(*mesh, plane);
+    } catch (const SliceError& e) {
+      error = e.what();
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(error, *want.error);
+    ExpectSameAsReference(cutter.PositiveMesh(), want.pos, "positive");
+    ExpectSameAsReference(cutter.NegativeMesh(), want.neg, "negative");
+    ++failures;
+    if (!want.pairs.empty()) ++failuresAfterOtherCrossings;
+  }
+  EXPECT_GT(failures, 30);
+  EXPECT_GT(failuresAfterOtherCrossings, 10);
 }
 
 // A tetrahedron with one corner cut off: three crossing triangles share the lone corner. Each

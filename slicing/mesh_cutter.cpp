@@ -368,8 +368,6 @@ struct IndexRun {
       c.corner[1] = tP;
       c.corner[2] = tN;
       c.lonePositive = lonePositive;
-      c.posTriangles = static_cast<std::uint32_t>(3 * posN);
-      c.negTriangles = static_cast<std::uint32_t>(3 * negN);
       // Indices: (L, Xn, Xp) on the lone side, (P, Xp, N) and (N, Xp, Xn) on the other, in the
       // source winding. A code is the new index on the positive side; its complement undoes the
       // negative side's.
@@ -794,10 +792,12 @@ void MeshCutter::Truncate(std::size_t split) {
   TempMesh& otherSide = c.lonePositive ? negativeMesh_ : positiveMesh_;
   CommitVertices(loneSide, static_cast<std::size_t>(c.loneVertex));
   CommitVertices(otherSide, static_cast<std::size_t>(c.otherVertex));
-  positiveMesh_.triangles.CommitSize(c.posTriangles);
-  negativeMesh_.triangles.CommitSize(c.negTriangles);
-  const std::size_t loneAreas = c.loneArea, otherAreas = c.otherArea;
-  SumAreas(c.lonePositive ? loneAreas : otherAreas, c.lonePositive ? otherAreas : loneAreas);
+  // Every triangle of a result has one area: the area slots count the triangles before it.
+  const std::size_t posTriangles = c.lonePositive ? c.loneArea : c.otherArea;
+  const std::size_t negTriangles = c.lonePositive ? c.otherArea : c.loneArea;
+  positiveMesh_.triangles.CommitSize(3 * posTriangles);
+  negativeMesh_.triangles.CommitSize(3 * negTriangles);
+  SumAreas(posTriangles, negTriangles);
 }
 
 void MeshCutter::SumAreas(std::size_t posAreas, std::size_t negAreas) {

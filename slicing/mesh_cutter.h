@@ -95,10 +95,8 @@ class MeshCutter {
     bool lonePositive;
     std::int32_t loneVertex;     // first new vertex on the lone side (2 follow), and on the other (3)
     std::int32_t otherVertex;
-    std::uint32_t loneArea;      // slot in the lone side's area sequence (1), and the other's (2)
-    std::uint32_t otherArea;
-    std::uint32_t posTriangles;  // lengths of the triangle lists before this triangle
-    std::uint32_t negTriangles;
+    std::uint32_t loneArea;      // slot in the lone side's area sequence (1), and the other's (2):
+    std::uint32_t otherArea;     // also the number of that side's triangles before this one
   };
  private:
   void ClassifyVertices(const Plane& slice);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
@@ -24,6 +25,26 @@ constexpr int kMaxHullPoints = 42;
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float MaxAbs(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
+
+// The support points of 42 directions (btShapeHull) of a hull's corners, for a hull finer than
+// contact tests want. Not `solid()` when they are fewer than four: the corners are then kept.
+class ReducedHull {
+ public:
+  ReducedHull(const btVector3* corners, int count) : shape_(&corners[0].x(), count, sizeof(btVector3)), reduced_(&shape_) {
+    shape_.setMargin(0);
+    solid_ = reduced_.buildHull(0) && reduced_.numVertices() >= 4;
+  }
+  ReducedHull(const ReducedHull&) = delete;
+  ReducedHull& operator=(const ReducedHull&) = delete;
+  bool solid() const { return solid_; }
+  const btVector3* points() const { return reduced_.getVertexPointer(); }
+  int count() const { return reduced_.numVertices(); }
+
+ private:
+  btConvexHullShape shape_;
+  btShapeHull reduced_;  // refers to shape_
+  bool solid_ = false;
+};
 
 BuiltShape Error(std::string message) {
   BuiltShape built;
@@ -121,31 +142,22 @@ BuiltShape HullOfPoints(const std::vector<float>& points) {
   // A fine hull is reduced to the support points of 42 directions before it is shrunk by the
   // margin: the shrink (exact, face by face) costs four times the hull itself on a hull of a few
   // hundred corners, and little on the reduced one. Fewer points than that make no fine hull.
-  btConvexHullShape exact;
-  btShapeHull exactReduced(&exact);
-  bool reducedFirst = false;
+  std::optional<ReducedHull> exactReduced;
   if (pointCount > kMaxHullPoints) {
     computer.compute(points.data(), 3 * sizeof(float), pointCount, 0, 0);  // exact: cheap even for thousands
-    if (computer.vertices.size() > kMaxHullPoints) {
-      for (int i = 0; i < computer.vertices.size(); ++i) exact.addPoint(computer.vertices[i], false);
-      exact.recalcLocalAabb();
-      exact.setMargin(0);
-      reducedFirst = exactReduced.buildHull(0) && exactReduced.numVertices() >= 4;
-    }
+    if (computer.vertices.size() > kMaxHullPoints) exactReduced.emplace(&computer.vertices[0], computer.vertices.size());
   }
-  if (reducedFirst)
-    computer.compute(&exactReduced.getVertexPointer()[0].x(), sizeof(btVector3), exactReduced.numVertices(), kHullMargin, 0.25f);
+  if (exactReduced && exactReduced->solid())
+    computer.compute(&exactReduced->points()[0].x(), sizeof(btVector3), exactReduced->count(), kHullMargin, 0.25f);
   else
     computer.compute(points.data(), 3 * sizeof(float), pointCount, kHullMargin, 0.25f);
   if (computer.vertices.size() == 0) return Error("fewer than one distinct vertex");
   const btVector3* hullPoints = &computer.vertices[0];
   int count = computer.vertices.size();
-  btConvexHullShape full(&hullPoints[0].x(), count, sizeof(btVector3));
-  full.setMargin(0);
-  btShapeHull reduced(&full);
-  if (count > kMaxHullPoints && reduced.buildHull(0) && reduced.numVertices() >= 4) {
-    hullPoints = reduced.getVertexPointer();
-    count = reduced.numVertices();
+  std::optional<ReducedHull> reduced;
+  if (count > kMaxHullPoints && reduced.emplace(hullPoints, count).solid()) {
+    hullPoints = reduced->points();
+    count = reduced->count();
   }
   btVector3 centroid(0, 0, 0);
   for (int i = 0; i < count; ++i) centroid += hullPoints[i];
